@@ -1,0 +1,27 @@
+// Message output for both tools.
+#include "common/text_sink.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "common/format.h"
+
+namespace tarsel {
+
+void TextSink::write(std::string_view text) {
+  if (capture_) {
+    capture_->append(text);
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+void TextSink::printf(const char* fmt, ...) {
+  std::va_list args;
+  va_start(args, fmt);
+  std::string text = vstrprintf(fmt, args);
+  va_end(args);
+  write(text);
+}
+
+}  // namespace tarsel

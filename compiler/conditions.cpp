@@ -1,0 +1,66 @@
+// Condition emitters (placeholders until the statements are built).
+#include "compiler/emitters.h"
+
+namespace rulc {
+
+void if_compare(Compilation& c, const Symbol*, int, const Number*, const Symbol*) {
+  myabort(c, 1, "if_compare is not built yet");
+}
+
+void if_module_point(Compilation& c, const String*, const Number*, const Number*, const String*) {
+  myabort(c, 1, "if_module_point is not built yet");
+}
+
+void if_module_param(Compilation& c, const String*, const Number*, const Number*, int, const Number*, const Symbol*) {
+  myabort(c, 1, "if_module_param is not built yet");
+}
+
+void if_receive_x10(Compilation& c, const String*, const Number*) {
+  myabort(c, 1, "if_receive_x10 is not built yet");
+}
+
+void if_gandry_data(Compilation& c, const Number*, int, const Number*, const Symbol*) {
+  myabort(c, 1, "if_gandry_data is not built yet");
+}
+
+void if_time_of_day(Compilation& c, int, const String*, const Symbol*) {
+  myabort(c, 1, "if_time_of_day is not built yet");
+}
+
+void if_month(Compilation& c, int, const Number*, const Symbol*) {
+  myabort(c, 1, "if_month is not built yet");
+}
+
+void if_day_of_month(Compilation& c, int, const Number*, const Symbol*) {
+  myabort(c, 1, "if_day_of_month is not built yet");
+}
+
+void if_day_of_week(Compilation& c, int, const Number*, const Symbol*) {
+  myabort(c, 1, "if_day_of_week is not built yet");
+}
+
+void if_year(Compilation& c, int, const Number*, const Symbol*) {
+  myabort(c, 1, "if_year is not built yet");
+}
+
+void if_date(Compilation& c, int, const String*) {
+  myabort(c, 1, "if_date is not built yet");
+}
+
+void if_receive_ir(Compilation& c, const Number*, const Number*) {
+  myabort(c, 1, "if_receive_ir is not built yet");
+}
+
+void if_x10_status_change(Compilation& c, const String*, const Number*, const String*) {
+  myabort(c, 1, "if_x10_status_change is not built yet");
+}
+
+void if_io_error_occurs(Compilation& c) {
+  myabort(c, 1, "if_io_error_occurs is not built yet");
+}
+
+void if_touch_button_pressed(Compilation& c, const String*, const Number*, const Number*) {
+  myabort(c, 1, "if_touch_button_pressed is not built yet");
+}
+
+}  // namespace rulc

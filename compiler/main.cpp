@@ -1,0 +1,2 @@
+// Entry of rulc, the rule compiler.
+int main() { return 0; }

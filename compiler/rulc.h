@@ -1,0 +1,150 @@
+// The compiler's records and its compilation context.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "common/text_sink.h"
+
+namespace rulc {
+
+// Symbol kinds (stype).
+enum SymbolKind : int {
+  ST_UNDEFINED = 0,
+  ST_ALIAS = 1,
+  ST_NUMERIC_CONSTANT = 2,
+  ST_VARIABLE = 4,
+  ST_TIMER = 5,
+  ST_MACRO = 6,
+  ST_MACRO_PARAMETER = 7,
+  ST_STRING_CONSTANT = 32,
+};
+
+// Where a definition came from (defined).
+enum Origin : int { DEF_NONE = 0, DEF_USER = 1, DEF_SYSTEM = 2 };
+
+struct Symbol {
+  std::string sname;
+  int stype = ST_UNDEFINED;
+  int ptype = 0;           // macro parameter only: 0 number, 1 string, 2 variable
+  int sused = 0;           // 1 once read as a reference
+  int snumber = 0;         // variable or timer number
+  int defined = DEF_NONE;
+  int defined_lineno = 0;  // 0 for system definitions
+  std::string defined_filename;
+  int number = 0;          // constant value, initial value, alias token, parameter position
+  std::string string;      // string constant text, alias word
+};
+
+// A numeric operand. pnumber > 0: the pnumber-th parameter of the macro being expanded.
+struct Number {
+  int value = 0;
+  int pnumber = 0;
+  std::string name;  // source name of the constant or parameter; empty for a literal
+};
+
+// A text operand, likewise.
+struct String {
+  std::string value;
+  int pnumber = 0;
+  std::string name;
+};
+
+// One actual argument of a macro call.
+struct Param {
+  int ptype = 0;          // 2 number, 32 string, 8 variable name
+  std::string pname;      // the argument as statement texts show it
+  std::string string;
+  int number = 0;
+  std::optional<Symbol> symbol;  // own copy, for a variable argument
+  int pnumber = 0;        // position of the enclosing macro's parameter it forwards; 0 none
+};
+
+// An operand as a macro body records it: copies, since parameter symbols vanish when the
+// definition ends.
+using Operand = std::variant<std::monostate, Number, String, Symbol, int>;
+
+struct Macro;
+
+// One statement recorded in a macro body.
+struct Entry {
+  int action = -1;                // the action emitter that replays it; -1 a nested macro call
+  std::array<Operand, 5> params;  // the emitter's arguments, in its own order
+  Macro* macro = nullptr;         // nested call: the macro called
+  std::vector<Param> args;        // nested call: its arguments
+  std::string comment;            // statement text of the recorded statement
+};
+
+struct Macro {
+  std::string mname;
+  std::string comment;             // head of the definition: name, parentheses, parameters
+  std::vector<std::string> names;  // formal parameter names, in order
+  std::vector<Entry> entries;
+};
+
+// The six instruction fields an emitter fills; only their low 8 bits are stored.
+struct InstructionFields {
+  int code = 0;
+  int subcode = 0;
+  int address_LSB = 0;
+  int address_MSB = 0;
+  int constant_LSB = 0;
+  int constant_MSB = 0;
+};
+
+// Settings from the command line; read-only once parsed.
+struct Options {
+  bool give_warnings = true;  // -w clears
+  bool macro_calls = false;   // -m
+  bool no_comments = false;   // -n
+};
+
+// A fatal error on its way to main: everything to print on standard error, and the status.
+struct FatalError {
+  int status;
+  std::string text;
+};
+
+// Everything one compilation works on. A test or a fuzzer may run many in one process.
+struct Compilation {
+  explicit Compilation(tarsel::TextSink sink = {}) : err(sink) {}
+
+  Options options;
+  tarsel::TextSink err;             // standard error, or a test's string
+  std::string program_name = "rulc";
+  std::string working_filename;     // file being read: the source or an include file
+  int lineno = 1;                   // line of the last token read in that file
+
+  InstructionFields fields;         // the instruction being built by an emitter
+  int instruction_type = 4;         // 4 then-actions, 5 from the else keyword on
+
+  // Macro state: recording a body, replaying it.
+  bool defining_macro = false;
+  bool expanding_macro = false;
+  Macro* working_macro = nullptr;
+  std::vector<Param>* working_param = nullptr;
+};
+
+// Fatal error: "%s(%d): FATAL: %s\n" with the file being read, its line and the message
+// (cut to 254 characters); unwinds to main, which exits with status.
+[[noreturn]] void myabort(Compilation& c, int status, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+// "%s(%d): WARNING: %s\n" unless warnings are off.
+void warning(Compilation& c, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// Operand values seen through the macro call being expanded.
+const Symbol* retrieve_symbol(Compilation& c, const Symbol* symbol);
+int retrieve_number(Compilation& c, const Number* number);
+std::string retrieve_string(Compilation& c, const String* string);
+
+// The operand's value, fatal (status 10) when absent or outside min..max.
+int check_number(Compilation& c, const Number* number, const char* label, int min, int max);
+
+// Finishes the pending instruction and makes the instruction fields the pending one.
+void add_instruction(Compilation& c, int type, int is_number_def);
+
+}  // namespace rulc

@@ -1,0 +1,2 @@
+// Entry of ruld, the decompiler.
+int main() { return 0; }
