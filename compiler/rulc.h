@@ -119,6 +119,7 @@ struct Compilation {
   std::string working_filename;     // file being read: the source or an include file
   int lineno = 1;                   // line of the last token read in that file
 
+  std::string new_comment;          // source text of the statement being read, at most 80
   InstructionFields fields;         // the instruction being built by an emitter
   int instruction_type = 4;         // 4 then-actions, 5 from the else keyword on
 
@@ -143,6 +144,12 @@ std::string retrieve_string(Compilation& c, const String* string);
 
 // The operand's value, fatal (status 10) when absent or outside min..max.
 int check_number(Compilation& c, const Number* number, const char* label, int min, int max);
+
+// Statement text: append_comment keeps program text (comment 1) and drops source comments
+// (comment 0); update_new_comment replaces the first whole-word old_string by new_string.
+void append_comment(Compilation& c, int comment, const std::string& text);
+void update_new_comment(Compilation& c, const std::string& old_string,
+                        const std::string& new_string);
 
 // Finishes the pending instruction and makes the instruction fields the pending one.
 void add_instruction(Compilation& c, int type, int is_number_def);

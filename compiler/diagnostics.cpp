@@ -1,0 +1,33 @@
+// Fatal errors and warnings that name the file being read and its line.
+#include <cstdarg>
+
+#include "common/format.h"
+#include "compiler/rulc.h"
+
+namespace rulc {
+namespace {
+
+// Longer messages are cut, the way the controller tools always printed them.
+constexpr std::size_t kMessageMax = 254;
+
+}  // namespace
+
+void myabort(Compilation& c, int status, const char* fmt, ...) {
+  std::va_list args;
+  va_start(args, fmt);
+  std::string message = tarsel::vstrprintf_cut(kMessageMax, fmt, args);
+  va_end(args);
+  throw FatalError{status, tarsel::strprintf("%s(%d): FATAL: %s\n", c.working_filename.c_str(),
+                                             c.lineno, message.c_str())};
+}
+
+void warning(Compilation& c, const char* fmt, ...) {
+  if (!c.options.give_warnings) return;
+  std::va_list args;
+  va_start(args, fmt);
+  std::string message = tarsel::vstrprintf_cut(kMessageMax, fmt, args);
+  va_end(args);
+  c.err.printf("%s(%d): WARNING: %s\n", c.working_filename.c_str(), c.lineno, message.c_str());
+}
+
+}  // namespace rulc
