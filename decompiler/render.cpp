@@ -242,13 +242,13 @@ std::string render_record(Decompilation& d, const tarsel::Instruction& ins) {
 }  // namespace
 
 std::optional<std::string> decode_qstep(Decompilation& d, const tarsel::Instruction& ins) {
-  std::string text = render_record(d, ins);
-  // Six zero bytes also read as "If module 0, point 0 is off"; they are an empty slot.
+  // Six zero bytes also read as "If module 0, point 0 is off", which marks nothing; they
+  // are an empty slot, so that text is never built.
   if (tarsel::is_empty_record(ins)) {
     d.type = 0;
     return std::nullopt;
   }
-  return text;
+  return render_record(d, ins);
 }
 
 }  // namespace ruld
