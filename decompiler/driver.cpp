@@ -78,7 +78,7 @@ class Driver {
   std::string input_filename_;
   std::optional<std::string> output_filename_;  // -f
   os::Handle input_ = os::kInvalidHandle;
-  std::FILE* standard_output_;      // until closed
+  std::FILE* standard_output_;        // until closed
   std::FILE* output_file_ = nullptr;  // the -f file, until closed
 };
 

@@ -71,8 +71,7 @@ void mark_operands(Decompilation& d, const tarsel::KindInfo& kind, const tarsel:
     case Shape::SendPage:
     case Shape::TransmitIrRemote:
     case Shape::X10Group:
-    case Shape::Voxlet:
-      break;
+    case Shape::Voxlet: break;
   }
 }
 

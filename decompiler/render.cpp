@@ -33,10 +33,9 @@ constexpr Forms kRcsCommand = {"%s Send RCS X10 %c Command: %s",
                                "%s send_rcs_x10(\"%c\", \"%s\");"};
 
 // Indexed by statement type 1..5.
-constexpr std::array<std::string_view, 6> kQstepPreface = {"", "If", " And", " Or", "  Then",
-                                                           "  Else"};
-constexpr std::array<std::string_view, 6> kSourcePreface = {"", "if (", "    ", "    ", "  ",
-                                                            "  "};
+constexpr std::array<std::string_view, 6> kQstepPreface = {"",    "If",     " And",
+                                                           " Or", "  Then", "  Else"};
+constexpr std::array<std::string_view, 6> kSourcePreface = {"", "if (", "    ", "    ", "  ", "  "};
 
 // The instruction's bytes as the renderers read them, with the notation chosen.
 struct Operands {
@@ -123,14 +122,12 @@ std::string render(const KindInfo& k, const Operands& o) {
   const Notation n = o.notation;
   switch (k.shape) {
     case Shape::ModulePointState:
-      return fill(o.format(k),
-                  {o.preface, num(o.address_MSB), num(o.address_LSB),
-                   tarsel::decode_io_status(n, k.side == Side::Condition, o.c16())});
+      return fill(o.format(k), {o.preface, num(o.address_MSB), num(o.address_LSB),
+                                tarsel::decode_io_status(n, k.side == Side::Condition, o.c16())});
     case Shape::ModuleParam:
-      return fill(with_comparand(k, o), {o.preface, num(o.address_MSB & 0x3F),
-                                         num(o.address_LSB), o.cond(), num(o.comparand_lsb())});
-    case Shape::X10Address:
-      return fill(o.format(k), {o.preface, o.x10()});
+      return fill(with_comparand(k, o), {o.preface, num(o.address_MSB & 0x3F), num(o.address_LSB),
+                                         o.cond(), num(o.comparand_lsb())});
+    case Shape::X10Address: return fill(o.format(k), {o.preface, o.x10()});
     case Shape::GandryData: {
       long long value = o.flag() ? static_cast<long long>(o.constant_LSB)
                                  : static_cast<long long>(o.c16()) - tarsel::kGandryDataBias;
@@ -143,45 +140,39 @@ std::string render(const KindInfo& k, const Operands& o) {
     case Shape::VariableCompare:
       return fill(with_comparand(k, o),
                   {o.preface, num(o.address_LSB), o.cond(), num(o.comparand_lsb())});
-    case Shape::TimeOfDay:
-      return render_time_of_day(k, o);
-    case Shape::Calendar:
-      return fill(with_comparand(k, o), {o.preface, o.cond(), num(o.c16())});
+    case Shape::TimeOfDay: return render_time_of_day(k, o);
+    case Shape::Calendar: return fill(with_comparand(k, o), {o.preface, o.cond(), num(o.c16())});
     case Shape::Date:
       return fill(o.format(k),
                   {o.preface, o.cond(), tarsel::decode_date(n, o.constant_LSB, o.constant_MSB)});
     case Shape::ReceiveIr:
-      return fill(o.format(k), {o.preface, tarsel::decode_receive_ir(n, o.address_LSB,
-                                                                     o.address_MSB, o.constant_LSB,
-                                                                     o.constant_MSB)});
+      return fill(o.format(k),
+                  {o.preface, tarsel::decode_receive_ir(n, o.address_LSB, o.address_MSB,
+                                                        o.constant_LSB, o.constant_MSB)});
     case Shape::X10Status:
       return fill(o.format(k), {o.preface, o.x10(), tarsel::decode_status(n, o.c16())});
-    case Shape::NoOperands:
-      return fill(o.format(k), {o.preface});
-    case Shape::TouchButton:
-      return fill(o.format(k), {o.preface, num(o.a16()), num(o.c16())});
+    case Shape::NoOperands: return fill(o.format(k), {o.preface});
+    case Shape::TouchButton: return fill(o.format(k), {o.preface, num(o.a16()), num(o.c16())});
     case Shape::SlaveVariable:
       return fill(o.format(k),
                   {o.preface, tarsel::decode_slave_variable(n, o.address_MSB, o.address_LSB),
                    num(o.c16())});
-    case Shape::LoadData:
-      return fill(o.format(k), {o.preface, num(o.address_LSB)});
+    case Shape::LoadData: return fill(o.format(k), {o.preface, num(o.address_LSB)});
     case Shape::TransmitX10:
-      return fill(o.format(k), {o.preface, o.x10(),
-                                tarsel::decode_x10_repeat(n, o.address_MSB, o.address_LSB)});
+      return fill(o.format(k),
+                  {o.preface, o.x10(), tarsel::decode_x10_repeat(n, o.address_MSB, o.address_LSB)});
     case Shape::TimerAssign:
-      return fill(with_comparand(k, o, true),
-                  {o.preface, num(tarsel::merge_LSB_MSB(o.address_LSB, o.msb_unflagged())),
-                   num(o.c16())});
+      return fill(
+          with_comparand(k, o, true),
+          {o.preface, num(tarsel::merge_LSB_MSB(o.address_LSB, o.msb_unflagged())), num(o.c16())});
     case Shape::VariableAssign:
-      return fill(with_comparand(k, o, true),
-                  {o.preface, num(o.address_LSB), tarsel::decode_arithmetic_op(n, o.low),
-                   num(o.c16())});
+      return fill(
+          with_comparand(k, o, true),
+          {o.preface, num(o.address_LSB), tarsel::decode_arithmetic_op(n, o.low), num(o.c16())});
     case Shape::TransmitIrLocal:
       return fill(o.flag() ? o.format(kTransmitIrVariable) : o.format(k),
                   {o.preface, num(o.c16())});
-    case Shape::SendRcs:
-      return render_send_rcs(k, o);
+    case Shape::SendRcs: return render_send_rcs(k, o);
     case Shape::GandryThermostat:
       return fill(o.format(k), {o.preface, tarsel::decode_gandry_thermostat(
                                                n, o.address_LSB, o.address_MSB, o.constant_LSB)});
@@ -191,16 +182,15 @@ std::string render(const KindInfo& k, const Operands& o) {
     case Shape::PresetDimLeviton:
       return fill(o.format(k), {o.preface, o.x10(),
                                 tarsel::decode_dim_level(n, tarsel::DimMaker::Leviton, o.c16())});
-    case Shape::SendPage:
-      return fill(o.format(k), {o.preface, num(o.a16())});
+    case Shape::SendPage: return fill(o.format(k), {o.preface, num(o.a16())});
     case Shape::TransmitIrRemote:
-      return fill(o.format(k), {o.preface, tarsel::decode_transmit_ir(n, o.address_LSB,
-                                                                      o.address_MSB, o.constant_LSB,
-                                                                      o.constant_MSB)});
-    case Shape::X10Group:
       return fill(o.format(k),
-                  {o.preface, tarsel::decode_leviton_transmit_group(
-                                  n, o.address_LSB, o.address_MSB, o.constant_LSB, o.constant_MSB)});
+                  {o.preface, tarsel::decode_transmit_ir(n, o.address_LSB, o.address_MSB,
+                                                         o.constant_LSB, o.constant_MSB)});
+    case Shape::X10Group:
+      return fill(o.format(k), {o.preface, tarsel::decode_leviton_transmit_group(
+                                               n, o.address_LSB, o.address_MSB, o.constant_LSB,
+                                               o.constant_MSB)});
     case Shape::Voxlet:
       return fill(o.format(k), {o.preface, num(o.address_MSB), num(o.address_LSB)});
     case Shape::AsciiMessage:
@@ -222,8 +212,8 @@ std::string render_record(Decompilation& d, const tarsel::Instruction& ins) {
   }
   d.type = info.type();
   Side side = info.meaning == CodeMeaning::Condition ? Side::Condition : Side::Action;
-  const KindInfo* kind = tarsel::find_kind(side, static_cast<unsigned>(info.cls),
-                                           tarsel::subcode_kind(ins.subcode));
+  const KindInfo* kind =
+      tarsel::find_kind(side, static_cast<unsigned>(info.cls), tarsel::subcode_kind(ins.subcode));
   if (kind == nullptr) return {};
   if (d.first_pass) {
     mark_operands(d, *kind, ins);

@@ -34,9 +34,9 @@ struct Decompilation {
   // Statement type of the instruction just rendered: 1 If, 2 And, 3 Or, 4 Then, 5 Else,
   // 0 after an empty record. One value across both passes of source mode.
   int type = 0;
-  int prev_type = 0;             // last non-zero type; source output only
-  bool first_pass = false;       // source mode: marking variables and timers, no text
-  bool first_statement = true;   // no source line printed yet
+  int prev_type = 0;            // last non-zero type; source output only
+  bool first_pass = false;      // source mode: marking variables and timers, no text
+  bool first_statement = true;  // no source line printed yet
   std::array<bool, tarsel::kVariableCount> define_variable{};  // used in the program
   std::array<bool, tarsel::kTimerCount> define_timer{};
 };

@@ -59,15 +59,20 @@ void output_prev_statement(Decompilation& d, const std::optional<std::string>& p
   std::string line;
   if (prev_statement && !prev_statement->empty()) {
     line = *prev_statement;
-    if (d.type == kAnd) line += " &&";
-    else if (d.type == kOr) line += " ||";
-    else if (d.type == kThen && d.prev_type != kThen) line += " ) {";
+    if (d.type == kAnd)
+      line += " &&";
+    else if (d.type == kOr)
+      line += " ||";
+    else if (d.type == kThen && d.prev_type != kThen)
+      line += " ) {";
   } else if (last_statement) {
     line = "}";
   }
   if (prev_comment) {
-    if (line.size() < kCommentColumn) line.resize(kCommentColumn, ' ');
-    else line += ' ';
+    if (line.size() < kCommentColumn)
+      line.resize(kCommentColumn, ' ');
+    else
+      line += ' ';
     line += "// ";
     line += *prev_comment;
   }

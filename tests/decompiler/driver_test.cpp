@@ -45,12 +45,14 @@ TEST(Driver, RunsTwiceInOneProcess) {
 
   InProcessRun listing = run_ruld(dir, {"/usr/bin/ruld", "-c", "-n", "-o", image});
   EXPECT_EQ(listing.status, 0);
-  EXPECT_EQ(listing.out, " If Variable# 5 is > Variable# 7\n   Then Timer# 3 is = 10\n End of Program\n");
+  EXPECT_EQ(listing.out,
+            " If Variable# 5 is > Variable# 7\n   Then Timer# 3 is = 10\n End of Program\n");
 
   InProcessRun usage = run_ruld(dir, {"/usr/bin/ruld", "-s", "-o", image});
   EXPECT_EQ(usage.status, 1);
   EXPECT_EQ(usage.out, "");
-  const std::string head = "ruld: -s can only be combined with -c\n\nusage: ruld [options] <file>\n";
+  const std::string head =
+      "ruld: -s can only be combined with -c\n\nusage: ruld [options] <file>\n";
   EXPECT_EQ(usage.err.substr(0, head.size()), head);
 }
 

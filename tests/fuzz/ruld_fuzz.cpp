@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> pgm(tarsel::kImageSize);
   if (size > 0) std::memcpy(pgm.data(), data, std::min(size, tarsel::kImageSize));
   const std::uint8_t bits = size > tarsel::kImageSize ? data[tarsel::kImageSize]
-                            : size > 0               ? data[size - 1]
-                                                     : 0;
+                            : size > 0                ? data[size - 1]
+                                                      : 0;
   const ruld::Image image(pgm.data(), tarsel::kImageSize);
   for (const ruld::Options& options : {listing_options(bits), source_options(bits)}) {
     ruld::Decompilation d;
