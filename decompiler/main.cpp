@@ -1,2 +1,7 @@
 // Entry of ruld, the decompiler.
-int main() { return 0; }
+#include "decompiler/ruld.h"
+
+int main(int argc, char** argv) {
+  ruld::Streams streams;
+  return ruld::run(argc, argv, streams);
+}

@@ -1,0 +1,109 @@
+// Source mode: declarations from a first pass, then the rules with their braces rebuilt.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/constants.h"
+#include "common/format.h"
+#include "common/image.h"
+#include "decompiler/ruld.h"
+
+namespace ruld {
+namespace {
+
+// A comment starts in this column, or one blank after a longer line, which is never cut.
+constexpr std::size_t kCommentColumn = 51;
+
+enum Type : int { kIf = 1, kAnd = 2, kOr = 3, kThen = 4, kElse = 5 };
+
+const std::uint8_t* record_at(Image pgm, int r) {
+  return pgm.data() + static_cast<std::size_t>(r) * tarsel::kRecordSize;
+}
+
+void mark_program(Decompilation& d, Image pgm) {
+  d.define_variable.fill(false);
+  d.define_timer.fill(false);
+  d.first_pass = true;
+  // The declarations cover the program proper, even with -a.
+  for (int r = 0; r < tarsel::kRecordCount; ++r) {
+    tarsel::Instruction ins = tarsel::read_instruction(record_at(pgm, r));
+    decode_qstep(d, ins);
+    if (tarsel::is_end_of_program(ins)) break;
+  }
+  d.first_pass = false;
+}
+
+template <std::size_t N>
+void declare(const std::array<bool, N>& used, const char* word, const char* name, bool keep,
+             std::string& out) {
+  bool any = false;
+  for (std::size_t n = 0; n < N; ++n) {
+    if (!used[n]) continue;
+    out += keep ? tarsel::strprintf("%s(%zu) %s%zu;\n", word, n, name, n)
+                : tarsel::strprintf("%s %s%zu;\n", word, name, n);
+    any = true;
+  }
+  if (any) out += '\n';
+}
+
+// Prints the line of the record before the current one; d.type is already the current
+// record's type, which decides how the previous line ends and what follows it.
+void output_prev_statement(Decompilation& d, const std::optional<std::string>& prev_statement,
+                           std::optional<std::string_view> prev_comment, bool last_statement,
+                           std::string& out) {
+  if (d.first_statement) {
+    d.first_statement = false;
+    return;
+  }
+  std::string line;
+  if (prev_statement && !prev_statement->empty()) {
+    line = *prev_statement;
+    if (d.type == kAnd)
+      line += " &&";
+    else if (d.type == kOr)
+      line += " ||";
+    else if (d.type == kThen && d.prev_type != kThen)
+      line += " ) {";
+  } else if (last_statement) {
+    line = "}";
+  }
+  if (prev_comment) {
+    if (line.size() < kCommentColumn)
+      line.resize(kCommentColumn, ' ');
+    else
+      line += ' ';
+    line += "// ";
+    line += *prev_comment;
+  }
+  if (d.type == kElse && d.prev_type != kElse) line += "\n} else {";
+  out += line;
+  out += '\n';
+  if (d.type == kIf && (d.prev_type == kThen || d.prev_type == kElse)) out += "}\n\n";
+}
+
+}  // namespace
+
+void dump_source(Decompilation& d, Image pgm, std::string& out) {
+  mark_program(d, pgm);
+  declare(d.define_variable, "variable", "Variable_", d.options.keep_numbers, out);
+  declare(d.define_timer, "timer", "Timer_", d.options.keep_numbers, out);
+
+  std::optional<std::string> prev_statement;
+  std::optional<std::string_view> prev_comment;
+  for (int r = 0; r < tarsel::kRecordCount; ++r) {
+    const std::uint8_t* record = record_at(pgm, r);
+    tarsel::Instruction ins = tarsel::read_instruction(record);
+    std::optional<std::string> text = decode_qstep(d, ins);
+    output_prev_statement(d, prev_statement, prev_comment, false, out);
+    if (d.options.comments) prev_comment = tarsel::record_comment(record);
+    prev_statement = std::move(text);
+    if (d.type != 0) d.prev_type = d.type;
+    if (tarsel::is_end_of_program(ins) && !d.options.decompile_all) break;
+  }
+  // The last record rendered is still pending: normally the end of program, whose empty
+  // text closes the last rule.
+  if (prev_statement) output_prev_statement(d, prev_statement, prev_comment, true, out);
+}
+
+}  // namespace ruld
