@@ -1,7 +1,20 @@
-// Action emitters (placeholders until the statements are built).
-#include "compiler/emitters.h"
+// Action emitters: one action instruction from each action statement, or, in a macro
+// body, an entry that replays the statement when the macro is called.
+#include "compiler/emit_support.h"
+#include "compiler/recording.h"
 
 namespace rulc {
+namespace {
+
+using tarsel::KindId;
+
+// Variables the controller keeps for itself; assigning one draws a warning.
+constexpr int kReservedFirst = 60;
+constexpr int kReservedLast = 79;
+// The subcode low nibble written for a timer assignment (readers ignore it).
+constexpr int kTimerAssignLow = 3;
+
+}  // namespace
 
 void then_module_point(Compilation& c, const String*, const Number*, const Number*, const String*) {
   myabort(c, 1, "then_module_point is not built yet");
@@ -19,8 +32,26 @@ void then_transmit_x10(Compilation& c, const String*, const Number*, const Numbe
   myabort(c, 1, "then_transmit_x10 is not built yet");
 }
 
-void then_assignment(Compilation& c, const Symbol*, const Number*, const Number*, const Symbol*) {
-  myabort(c, 1, "then_assignment is not built yet");
+void then_assignment(Compilation& c, const Symbol* variable, const Number* operation,
+                     const Number* number, const Symbol* variable2) {
+  if (recorded(c, Action::Assignment, variable, operation, number, variable2)) return;
+  const Symbol* left = retrieve_symbol(c, variable);
+  const int op = retrieve_number(c, operation);
+  const int left_number = left ? left->snumber : 0;
+  // a name that is no timer is assigned as a variable
+  if (left && left->stype == ST_TIMER) {
+    if (op != 0) myabort(c, 20, "only \"=\" assignment allowed on a timer");
+    begin_instruction(c, KindId::TimerAssign, kTimerAssignLow);
+  } else {
+    if (left_number >= kReservedFirst && left_number <= kReservedLast)
+      warning(c, "Variable #%d reserved, Make sure you mean to use it", left_number);
+    begin_instruction(c, KindId::VariableAssign, op);
+  }
+  convert_LSB_MSB(c, 0, left_number);
+  if (variable2)
+    set_variable_operand(c, variable2);
+  else
+    convert_LSB_MSB(c, 1, check_number(c, number, "number", 0, 65535));
 }
 
 void then_transmit_ir(Compilation& c, const String*, const Number*, const Number*, const Number*, const Symbol*) {
@@ -61,10 +92,6 @@ void then_transmit_voxlet(Compilation& c, const String*, const Number*, const Nu
 
 void then_transmit_ascii_message(Compilation& c, const String*, const Number*, const Number*, const Symbol*) {
   myabort(c, 1, "then_transmit_ascii_message is not built yet");
-}
-
-void replay_entry(Compilation& c, const Entry&) {
-  myabort(c, 1, "replay_entry is not built yet");
 }
 
 }  // namespace rulc

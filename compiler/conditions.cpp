@@ -1,10 +1,21 @@
-// Condition emitters (placeholders until the statements are built).
-#include "compiler/emitters.h"
+// Condition emitters: one condition instruction from each condition form.
+#include "compiler/emit_support.h"
 
 namespace rulc {
 
-void if_compare(Compilation& c, const Symbol*, int, const Number*, const Symbol*) {
-  myabort(c, 1, "if_compare is not built yet");
+using tarsel::KindId;
+
+void if_compare(Compilation& c, const Symbol* name, int condition_code, const Number* number,
+                const Symbol* variable) {
+  const Symbol* left = retrieve_symbol(c, name);
+  // a name that is no timer compares as a variable
+  const bool timer = left && left->stype == ST_TIMER;
+  begin_instruction(c, timer ? KindId::TimerCompare : KindId::VariableCompare, condition_code);
+  convert_LSB_MSB(c, 0, left ? left->snumber : 0);
+  if (variable)
+    set_variable_operand(c, variable);
+  else
+    convert_LSB_MSB(c, 1, check_number(c, number, "number", 0, 65535));
 }
 
 void if_module_point(Compilation& c, const String*, const Number*, const Number*, const String*) {
