@@ -10,9 +10,12 @@ namespace {
 
 using tarsel::KindId;
 
-// time_of_day and the calendar conditions accept only >, <, != and =.
-void check_basic_comparison(Compilation& c, int condition_code) {
-  if (condition_code > 3) myabort(c, 20, "condition must be \">\", \"<\", \"!=\", or \"=\"");
+// Starts a comparing condition. A time of day and the calendar conditions accept only >, <,
+// != and =, which is checked before any operand is read.
+void begin_comparison(Compilation& c, KindId kind, int condition_code) {
+  if (tarsel::kind_info(kind).comparison == tarsel::Comparison::Basic && condition_code > 3)
+    myabort(c, 20, "condition must be \">\", \"<\", \"!=\", or \"=\"");
+  begin_instruction(c, kind, condition_code);
 }
 
 // Address word of a sunrise or sunset time R+30, S-15; false when the text is no such time.
@@ -44,8 +47,7 @@ int read_clock_time(const std::string& text) {
 // The calendar conditions: a number in its range, or a variable.
 void calendar_condition(Compilation& c, KindId kind, int condition_code, const Number* number,
                         const Symbol* variable, const char* label, int min, int max) {
-  check_basic_comparison(c, condition_code);
-  begin_instruction(c, kind, condition_code);
+  begin_comparison(c, kind, condition_code);
   if (variable)
     set_variable_operand(c, variable);
   else
@@ -59,7 +61,7 @@ void if_compare(Compilation& c, const Symbol* name, int condition_code, const Nu
   const Symbol* left = retrieve_symbol(c, name);
   // a name that is no timer compares as a variable
   const bool timer = left && left->stype == ST_TIMER;
-  begin_instruction(c, timer ? KindId::TimerCompare : KindId::VariableCompare, condition_code);
+  begin_comparison(c, timer ? KindId::TimerCompare : KindId::VariableCompare, condition_code);
   convert_LSB_MSB(c, 0, left ? left->snumber : 0);
   if (variable)
     set_variable_operand(c, variable);
@@ -77,7 +79,7 @@ void if_module_point(Compilation& c, const String* module_point, const Number* m
 void if_module_param(Compilation& c, const String* module_param, const Number* module,
                      const Number* param, int condition_code, const Number* number,
                      const Symbol* variable) {
-  begin_instruction(c, KindId::ModuleParam, condition_code);
+  begin_comparison(c, KindId::ModuleParam, condition_code);
   convert_module_other(c, MO_PARAM, module_param, module, param);
   if (variable) {
     // the variable mark shares the module's byte, which leaves no room for module 128
@@ -96,7 +98,7 @@ void if_receive_x10(Compilation& c, const String* x10_code, const Number* key_co
 
 void if_gandry_data(Compilation& c, const Number* gandry_number, int condition_code,
                     const Number* number, const Symbol* variable) {
-  begin_instruction(c, KindId::GandryData, condition_code);
+  begin_comparison(c, KindId::GandryData, condition_code);
   c.fields.address_MSB = check_number(c, gandry_number, "number", tarsel::kGandryModuleMin,
                                       tarsel::kGandryModuleMax);
   if (variable) {
@@ -110,8 +112,7 @@ void if_gandry_data(Compilation& c, const Number* gandry_number, int condition_c
 
 void if_time_of_day(Compilation& c, int condition_code, const String* time,
                     const Symbol* variable) {
-  check_basic_comparison(c, condition_code);
-  begin_instruction(c, KindId::TimeOfDay, condition_code);
+  begin_comparison(c, KindId::TimeOfDay, condition_code);
   if (variable) {
     set_variable_operand(c, variable, tarsel::kTimeVariableFlag);
     return;
@@ -147,8 +148,7 @@ void if_year(Compilation& c, int condition_code, const Number* number, const Sym
 }
 
 void if_date(Compilation& c, int condition_code, const String* date) {
-  check_basic_comparison(c, condition_code);
-  begin_instruction(c, KindId::Date, condition_code);
+  begin_comparison(c, KindId::Date, condition_code);
   const std::string text = retrieve_string(c, date);
   const std::vector<std::string> parts = split_parts(text, '/');
   long long day_number = 0;  // stays outside the range when a part is bad
