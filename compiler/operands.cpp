@@ -5,23 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "compiler/emitters.h"
+#include "common/encodings.h"
+#include "compiler/emit_support.h"
 
 namespace rulc {
 namespace {
-
-// The non-empty pieces of text between the separators; a run of separators is one.
-std::vector<std::string> split_parts(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find(separator, at);
-    if (end == std::string::npos) end = text.size();
-    if (end > at) parts.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return parts;
-}
 
 // The decimal number at the start of a part: leading blanks and a sign allowed, the rest
 // after the digits not read, 0 when there are no digits. Beyond 32 bits it is taken as the
@@ -72,6 +60,18 @@ void check_second(Compilation& c, int kind, int other) {
 }
 
 }  // namespace
+
+std::vector<std::string> split_parts(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(separator, at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) parts.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return parts;
+}
 
 void convert_LSB_MSB(Compilation& c, int selector, int value) {
   int& lsb = selector == 0 ? c.fields.address_LSB : c.fields.constant_LSB;
@@ -136,8 +136,19 @@ void convert_x10_code(Compilation& c, const String* x10_code, const Number* key_
   c.fields.address_MSB = house - 'A';
 }
 
-void convert_text(Compilation& c, int, const String*) {
-  myabort(c, 1, "convert_text is not built yet");
+void convert_text(Compilation& c, int kind, const String* text) {
+  std::string lowered = retrieve_string(c, text);
+  lc_string(lowered);
+  const tarsel::StatusKind status_kind = kind == TK_IO_STATE ? tarsel::StatusKind::IoState
+                                         : kind == TK_STATUS ? tarsel::StatusKind::Status
+                                                             : tarsel::StatusKind::X10Status;
+  const int code = tarsel::find_status(status_kind, lowered);
+  if (code < 0) {
+    if (kind == TK_IO_STATE) myabort(c, 20, "illegal value \"%s\" for IO state", lowered.c_str());
+    myabort(c, 20, "illegal value \"%s\" for status", lowered.c_str());
+  }
+  c.fields.constant_LSB = code;
+  c.fields.constant_MSB = 0;
 }
 
 int convert_number(const std::string& text) {

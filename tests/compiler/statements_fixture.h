@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "compiler/emitters.h"
 
@@ -42,6 +45,31 @@ inline std::ostream& operator<<(std::ostream& os, const Failure& f) {
   return os << f.status << " \"" << f.message << "\"";
 }
 
+// Operands that live as long as the case that uses them: o.n(5), o.s("A/1"), o.v("x", 7).
+class Ops {
+ public:
+  const Number* n(int value) { return &numbers_.emplace_back(num(value)); }
+  const String* s(std::string value) { return &strings_.emplace_back(str(std::move(value))); }
+  const Symbol* v(std::string name, int snumber) {
+    return &symbols_.emplace_back(var(std::move(name), snumber));
+  }
+  const Symbol* t(std::string name, int snumber) {
+    return &symbols_.emplace_back(timer(std::move(name), snumber));
+  }
+
+ private:
+  std::deque<Number> numbers_;
+  std::deque<String> strings_;
+  std::deque<Symbol> symbols_;
+};
+
+// One statement and what it must give: its six bytes, or its fatal error.
+struct Case {
+  const char* what;
+  std::function<void(Compilation&, Ops&)> emit;
+  std::variant<Bytes, Failure> expected;
+};
+
 class EmitterTest : public ::testing::Test {
  protected:
   static constexpr const char* kPrefix = "rules.rul(7): FATAL: ";
@@ -66,6 +94,24 @@ class EmitterTest : public ::testing::Test {
       return Failure{e.status, text};
     }
     return std::nullopt;
+  }
+
+  // Runs each case on fields left dirty by an earlier instruction.
+  void check(const std::vector<Case>& cases) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.what);
+      c.fields = {0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+      Ops ops;
+      std::optional<Failure> f = failure([&] { k.emit(c, ops); });
+      if (const Bytes* b = std::get_if<Bytes>(&k.expected)) {
+        EXPECT_EQ(f, std::nullopt);
+        if (!f) {
+          EXPECT_EQ(bytes(), *b);
+        }
+      } else {
+        EXPECT_EQ(f, std::get<Failure>(k.expected));
+      }
+    }
   }
 
   std::string err;
