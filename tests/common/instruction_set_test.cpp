@@ -1,0 +1,155 @@
+// Code bytes, subcode bytes and the kind table: the look-ups both tools depend on.
+#include "common/instruction_set.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+
+namespace tarsel {
+namespace {
+
+TEST(CodeByte, Classifies) {
+  struct Case {
+    unsigned code, subcode;
+    CodeMeaning meaning;
+    Connective connective;
+    int cls;
+  };
+  using enum CodeMeaning;
+  using enum Connective;
+  const Case cases[] = {
+      {0, 0, Condition, If, 0},      {3, 0, Condition, If, 3},
+      {0, 224, Condition, If, 0},    // subcode 224 marks the end only with code 127
+      {12, 0, Condition, And, 0},    {13, 0, Condition, And, 1},
+      {15, 0, Condition, And, 3},    {16, 0, Condition, Or, 0},
+      {19, 0, Condition, Or, 3},     {4, 0, Action, Then, 0},
+      {7, 0, Action, Then, 3},       {8, 0, Action, Else, 0},
+      {11, 0, Action, Else, 3},      {127, 224, EndOfProgram, If, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    CodeInfo info = classify_code(c.code, c.subcode);
+    EXPECT_EQ(info.meaning, c.meaning);
+    if (c.meaning == Condition || c.meaning == Action) {
+      EXPECT_EQ(info.connective, c.connective);
+      EXPECT_EQ(info.cls, c.cls);
+      EXPECT_EQ(info.type(), static_cast<int>(c.connective));
+    }
+  }
+}
+
+TEST(CodeByte, ValuesWithoutMeaning) {
+  for (unsigned code : {20u, 21u, 64u, 126u, 128u, 200u, 255u, 256u, 1000u})
+    EXPECT_EQ(classify_code(code, 0).meaning, CodeMeaning::NoMeaning) << code;
+  // 127 is the end of program only together with subcode 224.
+  for (unsigned subcode : {0u, 1u, 0xE1u, 0xF0u, 0x1E0u})
+    EXPECT_EQ(classify_code(127, subcode).meaning, CodeMeaning::NoMeaning) << subcode;
+}
+
+TEST(CodeByte, FormedCodesReadBack) {
+  EXPECT_EQ(form_code(Connective::And, 1), 13);  // And and Or add 12 and 16, not 4 and 8
+  EXPECT_EQ(form_code(Connective::Or, 3), 19);
+  EXPECT_EQ(form_code(Connective::Else, 2), 10);
+  EXPECT_EQ(form_code(Connective::Then, 3), 7);
+  for (Connective c : {Connective::If, Connective::And, Connective::Or, Connective::Then,
+                       Connective::Else})
+    for (int cls = 0; cls < 4; ++cls) {
+      CodeInfo info = classify_code(static_cast<unsigned>(form_code(c, cls)), 0);
+      EXPECT_EQ(info.connective, c);
+      EXPECT_EQ(info.cls, cls);
+      bool action = c == Connective::Then || c == Connective::Else;
+      EXPECT_EQ(info.meaning, action ? CodeMeaning::Action : CodeMeaning::Condition);
+    }
+}
+
+TEST(SubcodeByte, SplitsIntoKindAndLowNibble) {
+  EXPECT_EQ(subcode_kind(0xA3), 0xA0u);
+  EXPECT_EQ(subcode_low(0xA3), 3u);
+  EXPECT_EQ(form_subcode(0xC0, 3), 0xC3u);
+  // A timer assignment written as 0x83 is the same kind as 0x80.
+  EXPECT_EQ(find_kind(Side::Action, 0, subcode_kind(0x83)), find_kind(Side::Action, 0, 0x80));
+}
+
+// The class and kind pairs that mean something; every other pair has no meaning.
+using Pair = std::tuple<Side, unsigned, unsigned>;
+const std::set<Pair> kListedPairs = {
+    {Side::Condition, 0, 0x00}, {Side::Condition, 0, 0x20}, {Side::Condition, 0, 0x40},
+    {Side::Condition, 0, 0x60}, {Side::Condition, 0, 0x80}, {Side::Condition, 0, 0xA0},
+    {Side::Condition, 0, 0xC0}, {Side::Condition, 0, 0xE0}, {Side::Condition, 1, 0x00},
+    {Side::Condition, 1, 0x20}, {Side::Condition, 1, 0x40}, {Side::Condition, 1, 0x60},
+    {Side::Condition, 1, 0xA0}, {Side::Condition, 1, 0xC0}, {Side::Condition, 2, 0x40},
+    {Side::Condition, 3, 0x20},
+    {Side::Action, 0, 0x00},    {Side::Action, 0, 0x20},    {Side::Action, 0, 0x40},
+    {Side::Action, 0, 0x60},    {Side::Action, 0, 0x80},    {Side::Action, 0, 0xA0},
+    {Side::Action, 1, 0x80},    {Side::Action, 1, 0xA0},    {Side::Action, 1, 0xC0},
+    {Side::Action, 1, 0xE0},    {Side::Action, 2, 0x00},    {Side::Action, 2, 0x20},
+    {Side::Action, 2, 0x60},    {Side::Action, 2, 0x80},    {Side::Action, 2, 0xA0},
+    {Side::Action, 2, 0xC0},    {Side::Action, 2, 0xE0},    {Side::Action, 3, 0x00},
+};
+
+TEST(KindTable, EveryPairEitherListedOrWithoutMeaning) {
+  for (Side side : {Side::Condition, Side::Action})
+    for (unsigned cls = 0; cls < 4; ++cls)
+      for (unsigned kind = 0; kind < 256; kind += 0x10) {
+        const KindInfo* k = find_kind(side, cls, kind);
+        bool listed = kListedPairs.count({side, cls, kind}) > 0;
+        SCOPED_TRACE(testing::Message() << (side == Side::Condition ? "condition " : "action ")
+                                        << cls << " " << kind);
+        ASSERT_EQ(k != nullptr, listed);
+        if (k) {
+          EXPECT_EQ(k->side, side);
+          EXPECT_EQ(k->cls, cls);
+          EXPECT_EQ(k->kind, kind);
+          EXPECT_EQ(&kind_info(k->id), k);
+        }
+      }
+  EXPECT_EQ(all_kinds().size(), kListedPairs.size());
+}
+
+TEST(KindTable, ImpossibleClassesAndKinds) {
+  EXPECT_EQ(find_kind(Side::Condition, 4, 0x00), nullptr);
+  EXPECT_EQ(find_kind(Side::Action, 255, 0x00), nullptr);
+  EXPECT_EQ(find_kind(Side::Condition, 0, 0x100), nullptr);
+  EXPECT_EQ(find_kind(Side::Condition, 0, 0x01), nullptr);
+  EXPECT_EQ(find_kind(Side::Action, 0, 0x83), nullptr);  // a whole subcode is not a kind
+}
+
+TEST(KindTable, CodesOfStatements) {
+  // A Then transmit_ascii_message is code 7; an Else x10_quick_on is code 10.
+  EXPECT_EQ(base_code(kind_info(KindId::TransmitAsciiMessage)), 7);
+  EXPECT_EQ(form_code(Connective::Else, kind_info(KindId::X10QuickOn).cls), 10);
+  EXPECT_EQ(base_code(kind_info(KindId::Date)), 1);
+  // One statement, two kinds: transmit_ir and x10_preset_dim change class.
+  EXPECT_EQ(kind_info(KindId::TransmitIrLocal).cls, 1);
+  EXPECT_EQ(kind_info(KindId::TransmitIrRemote).cls, 2);
+  EXPECT_EQ(kind_info(KindId::X10PresetDimPcs).kind, 0xE0);
+  EXPECT_EQ(kind_info(KindId::X10PresetDimLeviton).kind, 0xA0);
+}
+
+TEST(KindTable, VariableFlagBitPerKind) {
+  const KindInfo& time = kind_info(KindId::TimeOfDay);
+  EXPECT_TRUE(has_variable_flag(time, 0x20));
+  EXPECT_FALSE(has_variable_flag(time, 0x80));  // sunset, not a variable
+  EXPECT_FALSE(has_variable_flag(time, 0x40));
+  EXPECT_TRUE(has_variable_flag(kind_info(KindId::ModuleParam), 0x85));
+  EXPECT_FALSE(has_variable_flag(kind_info(KindId::ModuleParam), 0x3F));
+  EXPECT_TRUE(has_variable_flag(kind_info(KindId::TimerAssign), 0x80));
+  EXPECT_TRUE(has_variable_flag(kind_info(KindId::TransmitAsciiMessage), 0x85));
+  EXPECT_FALSE(has_variable_flag(kind_info(KindId::ReceiveX10), 0x80));
+  EXPECT_FALSE(has_variable_flag(kind_info(KindId::Date), 0x80));  // a date has no variable form
+}
+
+TEST(KindTable, ComparisonsAccepted) {
+  // time_of_day, month, day_of_month, day_of_week, year and date take only >, <, != and =.
+  for (KindId id : {KindId::TimeOfDay, KindId::Month, KindId::DayOfMonth, KindId::DayOfWeek,
+                    KindId::Year, KindId::Date})
+    EXPECT_EQ(kind_info(id).comparison, Comparison::Basic) << static_cast<int>(id);
+  for (KindId id : {KindId::ModuleParam, KindId::GandryData, KindId::TimerCompare,
+                    KindId::VariableCompare})
+    EXPECT_EQ(kind_info(id).comparison, Comparison::All) << static_cast<int>(id);
+  EXPECT_EQ(kind_info(KindId::ReceiveIr).comparison, Comparison::None);
+}
+
+}  // namespace
+}  // namespace tarsel
