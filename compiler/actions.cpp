@@ -1,70 +1,240 @@
-// Action emitters (placeholders until the statements are built).
-#include "compiler/emitters.h"
+// Action emitters: one action instruction from each action statement, or, in a macro
+// body, an entry that replays the statement when the macro is called.
+#include <string>
+
+#include "common/encodings.h"
+#include "compiler/emit_support.h"
+#include "compiler/recording.h"
 
 namespace rulc {
+namespace {
 
-void then_module_point(Compilation& c, const String*, const Number*, const Number*, const String*) {
-  myabort(c, 1, "then_module_point is not built yet");
+using tarsel::KindId;
+
+// Variables the controller keeps for itself; assigning one draws a warning.
+constexpr int kReservedFirst = 60;
+constexpr int kReservedLast = 79;
+// The subcode low nibble written for a timer assignment (readers ignore it).
+constexpr int kTimerAssignLow = 3;
+
+// A house text that must be exactly one capital letter A..P: its index 0..15.
+int single_house_letter(Compilation& c, const std::string& text) {
+  if (text.size() != 1 || text[0] < 'A' || text[0] > 'P')
+    myabort(c, 20, "house code %s out of range (A-P)", text.c_str());
+  return text[0] - 'A';
 }
 
-void then_set_slave_variable(Compilation& c, const String*, const Number*, const Number*, const Number*) {
-  myabort(c, 1, "then_set_slave_variable is not built yet");
+std::string lowered(Compilation& c, const String* text) {
+  std::string s = retrieve_string(c, text);
+  lc_string(s);
+  return s;
 }
 
-void then_load_data_to(Compilation& c, const Symbol*) {
-  myabort(c, 1, "then_load_data_to is not built yet");
+void x10_quick(Compilation& c, KindId kind, const String* x10_code, const Number* key_code) {
+  begin_instruction(c, kind);
+  convert_x10_code(c, x10_code, key_code);
 }
 
-void then_transmit_x10(Compilation& c, const String*, const Number*, const Number*) {
-  myabort(c, 1, "then_transmit_x10 is not built yet");
+}  // namespace
+
+void then_module_point(Compilation& c, const String* module_point, const Number* module,
+                       const Number* point, const String* status) {
+  if (recorded(c, Action::ModulePoint, module_point, module, point, status)) return;
+  begin_instruction(c, KindId::ModulePointAction);
+  convert_module_other(c, MO_POINT, module_point, module, point);
+  convert_text(c, TK_IO_STATE, status);
 }
 
-void then_assignment(Compilation& c, const Symbol*, const Number*, const Number*, const Symbol*) {
-  myabort(c, 1, "then_assignment is not built yet");
+void then_set_slave_variable(Compilation& c, const String* slave_type, const Number* module,
+                             const Number* variable, const Number* value) {
+  if (recorded(c, Action::SetSlaveVariable, slave_type, module, variable, value)) return;
+  begin_instruction(c, KindId::SetSlaveVariable);
+  c.fields.address_MSB = check_number(c, module, "slave module", 0, tarsel::kSlaveMax);
+  c.fields.address_LSB = check_number(c, variable, "slave variable", 0, tarsel::kSlaveMax);
+  // every type word but vantel means a Tarsel slave, misspellings included
+  if (tarsel::is_vantel(lowered(c, slave_type))) c.fields.address_LSB += tarsel::kVantelFlag;
+  convert_LSB_MSB(c, 1, check_number(c, value, "value", 0, tarsel::kSlaveValueMax));
 }
 
-void then_transmit_ir(Compilation& c, const String*, const Number*, const Number*, const Number*, const Symbol*) {
-  myabort(c, 1, "then_transmit_ir is not built yet");
+void then_load_data_to(Compilation& c, const Symbol* variable) {
+  if (recorded(c, Action::LoadDataTo, variable)) return;
+  begin_instruction(c, KindId::LoadDataTo);
+  convert_LSB_MSB(c, 0, symbol_number(c, variable));
 }
 
-void then_send_rcs_x10(Compilation& c, const String*, const String*, const Number*) {
-  myabort(c, 1, "then_send_rcs_x10 is not built yet");
+void then_transmit_x10(Compilation& c, const String* x10_code, const Number* key_code,
+                       const Number* repeat) {
+  if (recorded(c, Action::TransmitX10, x10_code, key_code, repeat)) return;
+  begin_instruction(c, KindId::TransmitX10);
+  // with a slash the text holds the key too, and the first number is the repeat count;
+  // the text is read once, so a parameter in it is replaced once in the statement text
+  const String text{retrieve_string(c, x10_code), 0, ""};
+  const Number* count = repeat;
+  if (text.value.find('/') != std::string::npos) {
+    convert_x10_code(c, &text, nullptr);
+    count = key_code;
+  } else {
+    convert_x10_code(c, &text, key_code);
+  }
+  const int key = c.fields.address_LSB + 1;
+  int times = tarsel::kRepeatMin;
+  if (tarsel::repeat_allowed(key)) {
+    if (count) times = check_number(c, count, "repeat count", tarsel::kRepeatMin, tarsel::kRepeatMax);
+  } else if (count) {
+    myabort(c, 21, "repeat count %d illegal with key code %d", retrieve_number(c, count), key);
+  }
+  c.fields.address_MSB = tarsel::encode_house_and_repeat(c.fields.address_MSB, times);
 }
 
-void then_send_gandry_thermostat(Compilation& c, const Number*, const String*, const Number*) {
-  myabort(c, 1, "then_send_gandry_thermostat is not built yet");
+void then_assignment(Compilation& c, const Symbol* variable, const Number* operation,
+                     const Number* number, const Symbol* variable2) {
+  if (recorded(c, Action::Assignment, variable, operation, number, variable2)) return;
+  const Symbol* left = retrieve_symbol(c, variable);
+  const int op = retrieve_number(c, operation);
+  const int left_number = left ? left->snumber : 0;
+  // a name that is no timer is assigned as a variable
+  if (left && left->stype == ST_TIMER) {
+    if (op != 0) myabort(c, 20, "only \"=\" assignment allowed on a timer");
+    begin_instruction(c, KindId::TimerAssign, kTimerAssignLow);
+  } else {
+    if (left_number >= kReservedFirst && left_number <= kReservedLast)
+      warning(c, "Variable #%d reserved, Make sure you mean to use it", left_number);
+    begin_instruction(c, KindId::VariableAssign, op);
+  }
+  convert_LSB_MSB(c, 0, left_number);
+  if (variable2)
+    set_variable_operand(c, variable2);
+  else
+    convert_LSB_MSB(c, 1, check_number(c, number, "number", 0, 65535));
 }
 
-void then_x10_preset_dim(Compilation& c, const Number*, const String*, const Number*, const Number*) {
-  myabort(c, 1, "then_x10_preset_dim is not built yet");
+void then_transmit_ir(Compilation& c, const String* module_zone, const Number* module,
+                      const Number* zone, const Number* ir, const Symbol* variable) {
+  if (recorded(c, Action::TransmitIr, module_zone, module, zone, ir, variable)) return;
+  if (variable) {
+    begin_instruction(c, KindId::TransmitIrLocal);
+    set_variable_operand(c, variable);
+    return;
+  }
+  // naming a module, even module 0, sends through a remote transmitter
+  if (module_zone || module) {
+    begin_instruction(c, KindId::TransmitIrRemote);
+    convert_module_other(c, MO_ZONE, module_zone, module, zone);
+  } else {
+    begin_instruction(c, KindId::TransmitIrLocal);
+  }
+  convert_LSB_MSB(c, 1, check_number(c, ir, "ir number", tarsel::kIrMin, tarsel::kIrMax));
 }
 
-void then_x10_quick_on(Compilation& c, const String*, const Number*) {
-  myabort(c, 1, "then_x10_quick_on is not built yet");
+void then_send_rcs_x10(Compilation& c, const String* x10, const String* command,
+                       const Number* setpoint) {
+  if (recorded(c, Action::SendRcsX10, x10, command, setpoint)) return;
+  begin_instruction(c, KindId::SendRcsX10);
+  const std::string house = retrieve_string(c, x10);
+  if (house.size() != 1) myabort(c, 20, "house code %s out of range (A-P)", house.c_str());
+  if (house[0] < 'A' || house[0] > 'P') myabort(c, 20, "house code %c out of range (A-P)", house[0]);
+  c.fields.address_MSB = house[0] - 'A';
+  const std::string word = lowered(c, command);
+  std::string request = std::string(tarsel::kRcsRequestTemperatureText);
+  lc_string(request);
+  if (word == tarsel::kRcsSetpointWord) {
+    const int s = check_number(c, setpoint, "setpoint", tarsel::kRcsSetpointMin,
+                               tarsel::kRcsSetpointMax);
+    const tarsel::RcsSetpoint parts = tarsel::encode_rcs_setpoint(s);
+    c.fields.address_LSB = parts.address_LSB;
+    c.fields.constant_LSB = parts.constant_LSB;
+  } else if (const int n = tarsel::find_rcs_command(word); n >= 0) {
+    c.fields.address_LSB = tarsel::kRcsCommandSelector;
+    c.fields.constant_LSB = n;
+  } else if (word == request) {
+    c.fields.address_LSB = tarsel::kRcsRequestTemperature;
+  } else {
+    myabort(c, 10, "\"%s\" invalid command for send_rcs_x10()", word.c_str());
+  }
 }
 
-void then_x10_quick_off(Compilation& c, const String*, const Number*) {
-  myabort(c, 1, "then_x10_quick_off is not built yet");
+void then_send_gandry_thermostat(Compilation& c, const Number* gandry, const String* command,
+                                 const Number* setpoint) {
+  if (recorded(c, Action::SendGandryThermostat, gandry, command, setpoint)) return;
+  begin_instruction(c, KindId::SendGandryThermostat);
+  c.fields.address_MSB =
+      check_number(c, gandry, "number", tarsel::kGandryModuleMin, tarsel::kGandryModuleMax);
+  const std::string word = lowered(c, command);
+  const tarsel::GandryCommand* found = tarsel::find_gandry_command(word);
+  if (!found) myabort(c, 10, "\"%s\" invalid command for send_gandry_thermostat()", word.c_str());
+  c.fields.address_LSB = found->address_LSB;
+  const int value = found->value >= 0
+                        ? found->value
+                        : check_number(c, setpoint, "setpoint", 0, tarsel::kGandrySetpointMax);
+  convert_LSB_MSB(c, 1, value);
 }
 
-void then_send_page(Compilation& c, const Number*) {
-  myabort(c, 1, "then_send_page is not built yet");
+void then_x10_preset_dim(Compilation& c, const Number* which, const String* x10_code,
+                         const Number* key_code, const Number* dim_level) {
+  if (recorded(c, Action::X10PresetDim, which, x10_code, key_code, dim_level)) return;
+  const int maker = check_number(c, which, "manufacturer", 0, 1);
+  int level = 0;
+  if (maker == static_cast<int>(tarsel::DimMaker::PCS)) {
+    begin_instruction(c, KindId::X10PresetDimPcs);
+    level = check_number(c, dim_level, "PCS preset dim level", 0, tarsel::kPcsMaxLevel);
+  } else {
+    begin_instruction(c, KindId::X10PresetDimLeviton);
+    level = check_number(c, dim_level, "Leviton preset dim level", 0, tarsel::kLevitonMaxLevel);
+  }
+  convert_x10_code(c, x10_code, key_code);
+  convert_LSB_MSB(c, 1, level);
 }
 
-void then_transmit_x10_group(Compilation& c, const String*, const Number*, const Number*) {
-  myabort(c, 1, "then_transmit_x10_group is not built yet");
+void then_x10_quick_on(Compilation& c, const String* x10_code, const Number* key_code) {
+  if (recorded(c, Action::X10QuickOn, x10_code, key_code)) return;
+  x10_quick(c, KindId::X10QuickOn, x10_code, key_code);
 }
 
-void then_transmit_voxlet(Compilation& c, const String*, const Number*, const Number*) {
-  myabort(c, 1, "then_transmit_voxlet is not built yet");
+void then_x10_quick_off(Compilation& c, const String* x10_code, const Number* key_code) {
+  if (recorded(c, Action::X10QuickOff, x10_code, key_code)) return;
+  x10_quick(c, KindId::X10QuickOff, x10_code, key_code);
 }
 
-void then_transmit_ascii_message(Compilation& c, const String*, const Number*, const Number*, const Symbol*) {
-  myabort(c, 1, "then_transmit_ascii_message is not built yet");
+void then_send_page(Compilation& c, const Number* message_no) {
+  if (recorded(c, Action::SendPage, message_no)) return;
+  begin_instruction(c, KindId::SendPage);
+  convert_LSB_MSB(c, 0, check_number(c, message_no, "page number", 1, 15));
 }
 
-void replay_entry(Compilation& c, const Entry&) {
-  myabort(c, 1, "replay_entry is not built yet");
+void then_transmit_x10_group(Compilation& c, const String* house_code, const Number* command,
+                             const Number* preset) {
+  if (recorded(c, Action::TransmitX10Group, house_code, command, preset)) return;
+  begin_instruction(c, KindId::TransmitX10Group);
+  const int house = single_house_letter(c, retrieve_string(c, house_code));
+  c.fields.address_LSB =
+      check_number(c, command, "group command", tarsel::kGroupToOff, tarsel::kGroupToPreset);
+  c.fields.address_MSB = house;
+  convert_LSB_MSB(c, 1, check_number(c, preset, "Leviton preset dim level", 0,
+                                     tarsel::kLevitonMaxLevel));
+}
+
+void then_transmit_voxlet(Compilation& c, const String* module_message, const Number* module,
+                          const Number* message) {
+  if (recorded(c, Action::TransmitVoxlet, module_message, module, message)) return;
+  begin_instruction(c, KindId::TransmitVoxlet);
+  convert_module_other(c, MO_MESSAGE, module_message, module, message);
+}
+
+void then_transmit_ascii_message(Compilation& c, const String* module_message,
+                                 const Number* module, const Number* string,
+                                 const Symbol* variable) {
+  if (recorded(c, Action::TransmitAsciiMessage, module_message, module, string, variable)) return;
+  begin_instruction(c, KindId::TransmitAsciiMessage);
+  if (!variable) {
+    convert_module_other(c, MO_ASCII_MESSAGE, module_message, module, string);
+    return;
+  }
+  const int module_no = retrieve_number(c, module);
+  if (module_no < 0 || module_no > 128) myabort(c, 20, "module %d out of range (0-128)", module_no);
+  // the variable mark shares the module's byte, which leaves no room for module 128
+  if (module_no > 127) myabort(c, 20, "module %d out of range (0-127)", module_no);
+  c.fields.address_MSB = module_no;
+  set_variable_operand(c, variable);
 }
 
 }  // namespace rulc

@@ -1,26 +1,171 @@
-// Operand conversions (placeholders until the statements are built).
-#include "compiler/emitters.h"
+// Operand conversions: words into bytes, module pairs, X-10 addresses, status texts and
+// decimal texts, each checked as it is read.
+#include <cctype>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "common/encodings.h"
+#include "compiler/emit_support.h"
 
 namespace rulc {
+namespace {
 
-int convert_number(const std::string&) { return -1; }
-
-void lc_string(std::string&) {}
-
-void convert_LSB_MSB(Compilation& c, int, int) {
-  myabort(c, 1, "convert_LSB_MSB is not built yet");
+// The decimal number at the start of a part: leading blanks and a sign allowed, the rest
+// after the digits not read, 0 when there are no digits. Beyond 32 bits it is taken as the
+// nearest 32-bit value.
+int leading_number(const std::string& part) {
+  std::size_t i = 0;
+  while (i < part.size() && std::isspace(static_cast<unsigned char>(part[i]))) ++i;
+  bool negative = false;
+  if (i < part.size() && (part[i] == '+' || part[i] == '-')) negative = part[i++] == '-';
+  long long value = 0;
+  for (; i < part.size() && part[i] >= '0' && part[i] <= '9'; ++i) {
+    value = value * 10 + (part[i] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) return static_cast<int>(-value);
+  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
-void convert_module_other(Compilation& c, int, const String*, const Number*, const Number*) {
-  myabort(c, 1, "convert_module_other is not built yet");
+const char* second_label(int kind) {
+  switch (kind) {
+    case MO_PARAM: return "param";
+    case MO_POINT: return "point";
+    case MO_ZONE: return "zone";
+    case MO_BUTTON: return "button";
+    default: return "message";  // voxlet and ASCII messages
+  }
 }
 
-void convert_x10_code(Compilation& c, const String*, const Number*) {
-  myabort(c, 1, "convert_x10_code is not built yet");
+void check_second(Compilation& c, int kind, int other) {
+  switch (kind) {
+    case MO_PARAM:
+    case MO_MESSAGE:
+      if (other < 0 || other > 31)
+        myabort(c, 20, "%s %d out of range (0-31)", second_label(kind), other);
+      break;
+    case MO_POINT:
+    case MO_ZONE:
+      if (other < 0 || other > 15)
+        myabort(c, 20, "%s %d out of range (0-15)", second_label(kind), other);
+      break;
+    case MO_BUTTON:
+      if (other < 0 || other > 2059) myabort(c, 20, "button %d out of range (0-2059)", other);
+      break;
+    case MO_ASCII_MESSAGE:
+      if (other < 0 || other > 127) myabort(c, 20, "ascii message %d out of range (0-127)", other);
+      break;
+  }
 }
 
-void convert_text(Compilation& c, int, const String*) {
-  myabort(c, 1, "convert_text is not built yet");
+}  // namespace
+
+std::vector<std::string> split_parts(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(separator, at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) parts.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return parts;
+}
+
+void convert_LSB_MSB(Compilation& c, int selector, int value) {
+  int& lsb = selector == 0 ? c.fields.address_LSB : c.fields.constant_LSB;
+  int& msb = selector == 0 ? c.fields.address_MSB : c.fields.constant_MSB;
+  lsb = value & 255;
+  msb = value >> 8;
+}
+
+void convert_module_other(Compilation& c, int kind, const String* combined, const Number* module,
+                          const Number* other) {
+  int module_no = 0;
+  int other_no = 0;
+  if (combined) {
+    const std::string text = retrieve_string(c, combined);
+    const std::vector<std::string> parts = split_parts(text, '/');
+    if (parts.size() < 2)
+      myabort(c, 20, "module/%s \"%s\" invalid", second_label(kind), text.c_str());
+    module_no = leading_number(parts[0]);
+    other_no = leading_number(parts[1]);
+  } else {
+    module_no = retrieve_number(c, module);
+    other_no = retrieve_number(c, other);
+  }
+  if (module_no < 0 || module_no > 128) myabort(c, 20, "module %d out of range (0-128)", module_no);
+  check_second(c, kind, other_no);
+  switch (kind) {
+    case MO_BUTTON:
+      convert_LSB_MSB(c, 0, module_no);
+      convert_LSB_MSB(c, 1, other_no);
+      break;
+    case MO_ASCII_MESSAGE:
+      c.fields.address_LSB = 0;
+      c.fields.address_MSB = module_no;
+      c.fields.constant_LSB = other_no;
+      c.fields.constant_MSB = 0;
+      break;
+    default:
+      if (kind == MO_ZONE && module_no == 0 && other_no != 0)
+        myabort(c, 20, "module 0 only has one zone (0)");
+      c.fields.address_LSB = other_no;
+      c.fields.address_MSB = module_no;
+      break;
+  }
+}
+
+void convert_x10_code(Compilation& c, const String* x10_code, const Number* key_code) {
+  const std::string text = retrieve_string(c, x10_code);
+  const std::vector<std::string> parts = split_parts(text, '/');
+  if (parts.empty()) myabort(c, 20, "house code/key code \"%s\" invalid", text.c_str());
+  if (parts[0].size() != 1) myabort(c, 20, "house code %s out of range (A-P)", parts[0].c_str());
+  int key = 0;
+  if (key_code) {
+    key = retrieve_number(c, key_code);
+  } else {
+    if (parts.size() < 2) myabort(c, 20, "house code/key code \"%s\" invalid", text.c_str());
+    key = leading_number(parts[1]);
+  }
+  const char house = parts[0][0];
+  if (house < 'A' || house > 'P') myabort(c, 20, "house code %c out of range (A-P)", house);
+  if (key < 1 || key > 32) myabort(c, 20, "key code %d out of range (1-32)", key);
+  c.fields.address_LSB = key - 1;
+  c.fields.address_MSB = house - 'A';
+}
+
+void convert_text(Compilation& c, int kind, const String* text) {
+  std::string lowered = retrieve_string(c, text);
+  lc_string(lowered);
+  const tarsel::StatusKind status_kind = kind == TK_IO_STATE ? tarsel::StatusKind::IoState
+                                         : kind == TK_STATUS ? tarsel::StatusKind::Status
+                                                             : tarsel::StatusKind::X10Status;
+  const int code = tarsel::find_status(status_kind, lowered);
+  if (code < 0) {
+    if (kind == TK_IO_STATE) myabort(c, 20, "illegal value \"%s\" for IO state", lowered.c_str());
+    myabort(c, 20, "illegal value \"%s\" for status", lowered.c_str());
+  }
+  c.fields.constant_LSB = code;
+  c.fields.constant_MSB = 0;
+}
+
+int convert_number(const std::string& text) {
+  if (text.empty()) return -1;
+  long long value = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return -1;
+    // no limit on the digits: past the 32-bit range the value stays there, for the callers'
+    // range checks to refuse
+    if (value <= INT_MAX) value = value * 10 + (ch - '0');
+  }
+  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+void lc_string(std::string& text) {
+  for (char& ch : text)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
 }
 
 }  // namespace rulc

@@ -2,12 +2,18 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
+#include "common/constants.h"
 #include "common/text_sink.h"
 
 namespace rulc {
@@ -109,6 +115,80 @@ struct FatalError {
   std::string text;
 };
 
+// Every name of the program, in one flat namespace. Lookup is exact and case-sensitive;
+// the list keeps creation order for the symbol listing.
+struct SymbolTable {
+  std::list<Symbol> list;
+  std::unordered_map<std::string_view, std::list<Symbol>::iterator> index;  // keys view sname
+};
+
+// One source file as the scanner reads it: all of its text, carriage returns of CR LF pairs
+// already dropped.
+struct SourceInput {
+  std::string text;
+  std::size_t pos = 0;
+};
+
+// An including file, set aside while the file it includes is read.
+struct IncludeFrame {
+  SourceInput input;
+  std::string filename;
+  int lineno = 1;
+};
+
+struct ScannerState {
+  SourceInput input;                        // the file being read
+  std::vector<IncludeFrame> include_stack;  // the files that include it, innermost last
+  bool ended = false;                       // the main file is exhausted
+};
+
+// Variable and timer numbers: who owns each, and the automatic counters.
+struct Numbering {
+  // owner name per variable number; empty = free
+  std::vector<std::string> variable_used = std::vector<std::string>(tarsel::kVariableCount);
+  // the same for timer numbers
+  std::vector<std::string> timer_used = std::vector<std::string>(tarsel::kTimerCount);
+  int last_variable_used = 0;              // next automatic variable number
+  int last_timer_used = 0;                 // next automatic timer number
+  bool variable_init = false;              // an initial value has been declared
+};
+
+// The one-record-behind writer: the two record areas and the pending instruction.
+struct Writer {
+  std::vector<std::uint8_t> pgm;      // main program records
+  std::vector<std::uint8_t> var_pgm;  // initialisation preamble records
+  int pgm_line = 0;
+  int var_pgm_line = 0;
+
+  bool pending = false;  // an instruction waits for the text that follows it
+  std::array<std::uint8_t, 6> instruction{};  // pending bytes in record order
+  std::string comment;                // pending instruction's text, at most 80
+  int prev_statement_type = -1;       // statement type of the pending instruction
+  int prev_is_number_def = 0;         // 1: the pending instruction belongs to the preamble
+
+  bool first_else_statement = false;  // the else keyword was read; its first action unindents
+  int indent_level = 0;               // extra indentation in steps of two spaces
+  int indent_increase = 0;
+  int increase_indent_next_statement = 0;
+  int indent_decrease = 0;
+  int decrease_indent_next_statement = 0;
+
+  // Held while a macro body is recorded, which uses the pending text as scratch.
+  std::string saved_comment;
+  int saved_prev_statement_type = -1;
+  int saved_prev_is_number_def = 0;
+};
+
+// Macro definitions and expansions.
+struct MacroState {
+  std::list<Macro> macro_list;                          // in order of first sight
+  std::unordered_map<std::string_view, Macro*> index;   // keys view mname
+  std::vector<Symbol*> parameter_symbols;               // of the definition being read
+  int parameter_no = 0;
+  // Enclosing expansions: their macro and argument list.
+  std::vector<std::pair<Macro*, std::vector<Param>*>> stack;
+};
+
 // Everything one compilation works on. A test or a fuzzer may run many in one process.
 struct Compilation {
   explicit Compilation(tarsel::TextSink sink = {}) : err(sink) {}
@@ -128,6 +208,16 @@ struct Compilation {
   bool expanding_macro = false;
   Macro* working_macro = nullptr;
   std::vector<Param>* working_param = nullptr;
+
+  bool defining_symbol = false;      // a declaration's name is expected: names are plain
+  bool naming_macro = false;         // a macro's name is expected
+  bool defining_parameters = false;  // inside a macro's formal parameter list
+
+  ScannerState scanner;
+  SymbolTable symbols;
+  Numbering numbering;
+  Writer writer;
+  MacroState macros;
 };
 
 // Fatal error: "%s(%d): FATAL: %s\n" with the file being read, its line and the message
@@ -153,5 +243,12 @@ void update_new_comment(Compilation& c, const std::string& old_string,
 
 // Finishes the pending instruction and makes the instruction fields the pending one.
 void add_instruction(Compilation& c, int type, int is_number_def);
+// Indents the pending text and moves the leading blanks and brackets of the statement text
+// onto its end.
+void clean_comment_field(Compilation& c);
+
+// The symbol of name; a missing one is created while a declaration's name is expected (when
+// add is set) and is fatal otherwise.
+Symbol* symbol_lookup(Compilation& c, std::string_view name, bool add);
 
 }  // namespace rulc

@@ -1,0 +1,40 @@
+// Steps every condition and action emitter shares: starting an instruction of a kind, and
+// a variable in place of a number.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/constants.h"
+#include "common/instruction_set.h"
+#include "compiler/emitters.h"
+
+namespace rulc {
+
+// Clears all six fields, then sets the code (before the connective) and subcode of the kind,
+// with low in the subcode's low nibble (a comparison code or an operator).
+inline void begin_instruction(Compilation& c, tarsel::KindId id, int low = 0) {
+  const tarsel::KindInfo& k = tarsel::kind_info(id);
+  c.fields = InstructionFields{};
+  c.fields.code = tarsel::base_code(k);
+  c.fields.subcode = k.kind + low;
+}
+
+// The variable or timer number a name operand stands for, seen through the macro call.
+inline int symbol_number(Compilation& c, const Symbol* name) {
+  const Symbol* s = retrieve_symbol(c, name);
+  return s ? s->snumber : 0;
+}
+
+// The comparand is a variable: its number in the constant word, marked by flag in
+// address_MSB.
+inline void set_variable_operand(Compilation& c, const Symbol* variable,
+                                 int flag = tarsel::kVariableFlag) {
+  convert_LSB_MSB(c, 1, symbol_number(c, variable));
+  c.fields.address_MSB += flag;
+}
+
+// The non-empty pieces of text between the separators; a run of separators is one.
+std::vector<std::string> split_parts(const std::string& text, char separator);
+
+}  // namespace rulc

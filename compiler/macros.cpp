@@ -1,0 +1,186 @@
+// Macros: a definition records its body's actions; a call replays them with its arguments.
+#include "compiler/macros.h"
+
+#include <algorithm>
+#include <string>
+
+#include "compiler/emitters.h"
+#include "compiler/symbols.h"
+
+namespace rulc {
+namespace {
+
+// The enclosing macro's parameter that a nested call passes on takes the outer argument's
+// values; its recorded kind stays.
+void forward_arguments(Compilation& c, std::vector<Param>& args) {
+  for (Param& arg : args) {
+    if (arg.pnumber <= 0) continue;
+    const Param outer = macro_argument(c, arg.pnumber, arg.ptype);
+    arg.pname = outer.pname;
+    arg.string = outer.string;
+    arg.number = outer.number;
+    arg.symbol = outer.symbol;
+  }
+}
+
+void expand(Compilation& c, Macro* macro, std::vector<Param>* param) {
+  MacroState& m = c.macros;
+  Writer& w = c.writer;
+  if (static_cast<int>(m.stack.size()) >= kMaxMacroDepth)
+    myabort(c, 7, "Macros nested too deeply (maximum of %d)", kMaxMacroDepth);
+  m.stack.emplace_back(c.working_macro, c.working_param);
+  c.working_macro = macro;
+  c.working_param = param;
+  const bool was_expanding = c.expanding_macro;
+  c.expanding_macro = true;
+
+  --w.indent_decrease;
+  clean_comment_field(c);
+  ++w.indent_decrease;
+  if (c.options.macro_calls) {
+    // an empty record carries the call's text
+    c.fields = InstructionFields{};
+    add_instruction(c, 4, 0);
+  }
+  w.indent_increase = 1;
+
+  for (std::size_t i = 0; i < macro->entries.size(); ++i) {
+    Entry& e = macro->entries[i];
+    if (e.action < 0) forward_arguments(c, e.args);
+    c.new_comment = e.comment;
+    if (e.action < 0) {
+      then_macro_routine(c, e.macro, &e.args);
+    } else {
+      replay_entry(c, e);
+      add_instruction(c, c.instruction_type, 0);
+    }
+  }
+
+  c.expanding_macro = was_expanding;
+  c.working_macro = m.stack.back().first;
+  c.working_param = m.stack.back().second;
+  m.stack.pop_back();
+  ++w.indent_decrease;
+}
+
+const char* type_word(int ptype) {
+  switch (ptype) {
+    case 2: return "number";
+    case 32: return "string";
+    default: return "variable";
+  }
+}
+
+}  // namespace
+
+Macro* macro_lookup(Compilation& c, std::string_view name) {
+  MacroState& m = c.macros;
+  if (auto it = m.index.find(name); it != m.index.end()) return it->second;
+  if (!c.naming_macro) return nullptr;
+  Macro& macro = m.macro_list.emplace_back();
+  macro.mname = name;
+  m.index.emplace(macro.mname, &macro);
+  return &macro;
+}
+
+void macro_name_def(Compilation& c, Symbol* macro) {
+  if (macro->defined != DEF_NONE)
+    myabort(c, 11, "%s already defined as a %s", macro->sname.c_str(), kind_name(macro->stype));
+  macro->defined = DEF_USER;
+  macro->defined_lineno = c.lineno;
+  macro->defined_filename = c.working_filename;
+  c.macros.parameter_no = 0;
+  c.macros.parameter_symbols.clear();
+  c.naming_macro = false;
+  c.defining_parameters = true;
+  // the pending instruction keeps its text while the body uses it as scratch
+  Writer& w = c.writer;
+  w.saved_comment = w.comment;
+  w.saved_prev_statement_type = w.prev_statement_type;
+  w.saved_prev_is_number_def = w.prev_is_number_def;
+}
+
+void def_macro_parameter(Compilation& c, int type, Symbol* parameter) {
+  if (parameter->defined != DEF_NONE)
+    myabort(c, 12, "Symbol %s previously defined", parameter->sname.c_str());
+  MacroState& m = c.macros;
+  parameter->number = ++m.parameter_no;
+  parameter->stype = ST_MACRO_PARAMETER;
+  parameter->ptype = type;
+  if (c.working_macro) c.working_macro->names.push_back(parameter->sname);
+  m.parameter_symbols.push_back(parameter);
+}
+
+void done_def_macro_parameters(Compilation& c) {
+  clean_comment_field(c);
+  if (c.working_macro) c.working_macro->comment = c.new_comment;
+  c.new_comment.clear();
+  c.defining_parameters = false;
+  c.defining_symbol = false;
+}
+
+void end_macro_def(Compilation& c) {
+  // parameter names are free again outside the definition
+  std::vector<Symbol*>& params = c.macros.parameter_symbols;
+  std::sort(params.begin(), params.end());
+  params.erase(std::unique(params.begin(), params.end()), params.end());
+  for (Symbol* p : params) remove_symbol(c, p);
+  params.clear();
+
+  clean_comment_field(c);
+  c.defining_macro = false;
+  Writer& w = c.writer;
+  w.comment = w.saved_comment;
+  w.prev_statement_type = w.saved_prev_statement_type;
+  w.prev_is_number_def = w.saved_prev_is_number_def;
+}
+
+void add_param(std::vector<Param>& args, const Number* number, const String* string,
+               const Symbol* symbol) {
+  Param& p = args.emplace_back();
+  if (number) {
+    p.ptype = 2;
+    p.number = number->value;
+    p.pnumber = number->pnumber;
+    p.pname = number->name.empty() ? std::to_string(number->value) : number->name;
+  } else if (string) {
+    p.ptype = 32;
+    p.string = string->value;
+    p.pnumber = string->pnumber;
+    p.pname = string->name.empty() ? string->value : string->name;
+  } else if (symbol) {
+    p.ptype = 8;
+    p.symbol = *symbol;
+    p.pname = symbol->sname;
+  }
+}
+
+void then_macro_routine(Compilation& c, Macro* macro, std::vector<Param>* param) {
+  if (c.defining_macro) {
+    if (!c.working_macro) return;
+    Entry& e = c.working_macro->entries.emplace_back();
+    e.action = -1;
+    e.macro = macro;
+    if (param) e.args = *param;
+    add_instruction(c, c.instruction_type, 0);
+    return;
+  }
+  expand(c, macro, param);
+}
+
+const Param& macro_argument(Compilation& c, int n, int wanted_ptype) {
+  const Macro* m = c.working_macro;
+  const std::string macro_name = m ? m->mname : std::string();
+  const std::string param_name =
+      m && n >= 1 && n <= static_cast<int>(m->names.size()) ? m->names[n - 1] : std::string();
+  if (!c.working_param || n < 1 || n > static_cast<int>(c.working_param->size()))
+    myabort(c, 20, "macro %s has no argument for parameter %s", macro_name.c_str(),
+            param_name.c_str());
+  const Param& arg = (*c.working_param)[static_cast<std::size_t>(n - 1)];
+  if (arg.ptype != wanted_ptype)
+    myabort(c, 20, "macro %s parameter %s must be a %s", macro_name.c_str(), param_name.c_str(),
+            type_word(wanted_ptype));
+  return arg;
+}
+
+}  // namespace rulc

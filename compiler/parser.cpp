@@ -1,0 +1,440 @@
+// The grammar's program structure: declarations, macro definitions, if statements with their
+// conditions and bodies, and the operands every statement uses.
+#include "compiler/parser.h"
+
+#include <cmath>
+
+#include "common/format.h"
+#include "compiler/emitters.h"
+#include "compiler/macros.h"
+#include "compiler/symbols.h"
+
+namespace rulc {
+namespace {
+
+// Deeper nesting of constant expressions ends the compilation instead of the stack.
+constexpr int kMaxParserEntries = 10000;
+
+constexpr double kIntMin = -2147483648.0;
+constexpr double kIntMax = 2147483647.0;
+
+// Operators waiting on the expression stack; binary ones are their own character.
+constexpr int kOpenParen = '(';
+constexpr int kNegate = 'n';
+
+int precedence(int op) {
+  switch (op) {
+    case '+':
+    case '-': return 1;
+    case '*':
+    case '/': return 2;
+    case kNegate: return 3;
+    default: return 0;  // an open parenthesis is never reduced by an operator
+  }
+}
+
+}  // namespace
+
+void parse(Compilation& c) { Parser(c).program(); }
+
+// ---- tokens -------------------------------------------------------------------------------
+
+int Parser::peek() {
+  if (!waiting_) {
+    next_token(c_, buffer_);
+    waiting_ = true;
+    if (buffer_.code != T_END || !c_.scanner.ended) {
+      last_text_ = buffer_.text;
+      token_read_ = true;
+    }
+  }
+  return buffer_.code;
+}
+
+Lexeme Parser::take() {
+  peek();
+  waiting_ = false;
+  return std::move(buffer_);
+}
+
+bool Parser::accept(int code) {
+  if (peek() != code) return false;
+  take();
+  return true;
+}
+
+void Parser::expect(int code) {
+  if (peek() != code) error("parse error");
+  take();
+}
+
+// Printed whole, with the text of the last token read.
+void Parser::error(const char* message) {
+  if (token_read_)
+    throw FatalError{1, tarsel::strprintf("%s(%d): FATAL: %s at '%s'\n",
+                                          c_.working_filename.c_str(), c_.lineno, message,
+                                          last_text_.c_str())};
+  throw FatalError{1, tarsel::strprintf("%s(%d): FATAL: %s\n", c_.working_filename.c_str(),
+                                        c_.lineno, message)};
+}
+
+// ---- program structure --------------------------------------------------------------------
+
+// program = item { item }
+void Parser::program() {
+  do {
+    item();
+    ++items_;
+  } while (peek() != T_END);
+}
+
+// item = alias | constant | variable | timer declaration | macro definition | if statement
+void Parser::item() {
+  context_entries_ = items_ > 0 ? 2 : 1;
+  switch (peek()) {
+    case T_ALIAS: return alias_declaration();
+    case T_CONSTANT: return constant_declaration();
+    case T_VARIABLE: return variable_declaration(ST_VARIABLE);
+    case T_TIMER: return variable_declaration(ST_TIMER);
+    case T_MACRO: return macro_definition();
+    case T_IF: return if_statement();
+    default: error("parse error");
+  }
+}
+
+// new_name = IDENTIFIER; names read after it are classified again
+Symbol* Parser::new_name() {
+  if (peek() != T_IDENTIFIER) error("parse error");
+  Symbol* s = take().symbol;
+  c_.defining_symbol = false;
+  return s;
+}
+
+// alias = "alias" new_name "=" string ";"
+void Parser::alias_declaration() {
+  take();
+  c_.defining_symbol = true;
+  Symbol* name = new_name();
+  expect(T_EQUALS);
+  String word = string_value();
+  expect(';');
+  define_alias(c_, name, &word);
+}
+
+// constant = "constant" new_name "=" ( number | string ) ";"
+void Parser::constant_declaration() {
+  take();
+  c_.defining_symbol = true;
+  Symbol* name = new_name();
+  expect(T_EQUALS);
+  if (string_start(peek())) {
+    String value = string_value();
+    expect(';');
+    return define_variable_string(c_, ST_STRING_CONSTANT, name, &value);
+  }
+  Number value = number_value(4);
+  expect(';');
+  define_variable_numeric(c_, ST_NUMERIC_CONSTANT, nullptr, name, &value, false);
+}
+
+// variable = ( "variable" | "timer" ) [ "(" number ")" ] new_name [ "=" number ] ";"
+void Parser::variable_declaration(int kind) {
+  take();
+  // names before the declared one are plain names: a constant cannot give the number
+  c_.defining_symbol = true;
+  std::optional<Number> written;
+  if (accept('(')) {
+    written = number_value(2);
+    expect(')');
+  }
+  Symbol* name = new_name();
+  if (accept(T_EQUALS)) {
+    Number value = number_value(written ? 6 : 3);
+    expect(';');
+    return define_variable_numeric(c_, kind, written ? &*written : nullptr, name, &value, true);
+  }
+  expect(';');
+  define_variable_numeric(c_, kind, written ? &*written : nullptr, name, nullptr, false);
+}
+
+// macro = "macro" MACRO_NAME "(" [ type PARAM_NAME { "," type PARAM_NAME } ] ")"
+//         "{" statement { statement } "}"
+void Parser::macro_definition() {
+  take();
+  c_.defining_macro = true;
+  c_.naming_macro = true;
+  c_.defining_symbol = true;
+  if (peek() != T_MACRO_NAME) error("parse error");
+  macro_name_def(c_, take().symbol);
+  expect('(');
+  if (peek() != ')') {
+    for (;;) {
+      int type = 0;
+      switch (peek()) {
+        case T_NUMBER: type = 0; break;
+        case T_STRING: type = 1; break;
+        case T_VARIABLE: type = 2; break;
+        default: error("parse error");
+      }
+      take();
+      if (peek() != T_PARAM_NAME) error("parse error");
+      def_macro_parameter(c_, type, take().symbol);
+      if (peek() == ')') break;
+      expect(',');
+    }
+  }
+  done_def_macro_parameters(c_);
+  expect(')');
+  expect('{');
+  context_entries_ += 6;
+  statement_list();
+  expect('}');
+  end_macro_def(c_);
+}
+
+// if = "if" "(" condition ")" if_body
+void Parser::if_statement() {
+  take();
+  expect('(');
+  context_entries_ += 2;
+  condition();
+  expect(')');
+  context_entries_ += 2;
+  if_body();
+}
+
+// condition = simple_condition { ( "&&" | "||" ) simple_condition }, strictly left to right
+void Parser::condition() {
+  simple_condition();
+  add_instruction(c_, 1, 0);
+  c_.instruction_type = 4;
+  context_entries_ += 2;
+  for (;;) {
+    int type = peek() == T_AND ? 2 : peek() == T_OR ? 3 : 0;
+    if (type == 0) break;
+    take();
+    simple_condition();
+    add_instruction(c_, type, 0);
+    c_.instruction_type = 4;
+  }
+  context_entries_ -= 2;
+}
+
+// if_body = ( statement | "{" statement_list "}" ) [ "else" ( statement | "{" statement_list "}" ) ]
+void Parser::if_body() {
+  const int base = context_entries_;
+  for (int part = 0; part < 2; ++part) {
+    if (accept('{')) {
+      context_entries_ = base + 2 * part + 2;
+      statement_list();
+      expect('}');
+    } else {
+      context_entries_ = base + 2 * part;
+      statement();
+    }
+    // reading else switches the actions after it to else-actions
+    if (part == 0 && !accept(T_ELSE)) break;
+  }
+  context_entries_ = base;
+}
+
+// statement_list = statement { statement }, up to the closing "}"
+void Parser::statement_list() {
+  do statement();
+  while (peek() != '}');
+}
+
+// macro_call = MACRO_NAME "(" [ argument { "," argument } ] ")" ";"
+// argument = number | string | IDENTIFIER
+void Parser::macro_call() {
+  Macro* macro = take().macro;
+  expect('(');
+  std::vector<Param> args;
+  if (peek() != ')') {
+    for (;;) {
+      int t = peek();
+      if (t == T_IDENTIFIER) {
+        Symbol* s = take().symbol;
+        add_param(args, nullptr, nullptr, s);
+      } else if (string_start(t)) {
+        String s = string_value();
+        add_param(args, nullptr, &s, nullptr);
+      } else {
+        Number n = number_value(4);
+        add_param(args, &n, nullptr, nullptr);
+      }
+      if (peek() == ')') break;
+      expect(',');
+    }
+  }
+  expect(')');
+  expect(';');
+  then_macro_routine(c_, macro, &args);
+}
+
+// ---- operands -----------------------------------------------------------------------------
+
+bool Parser::number_start(int code) {
+  return code == T_NUMBER_LITERAL || code == '(' || code == '-' || code == T_NUMBER_CONST_NAME ||
+         code == T_NUMBER_PARAM;
+}
+
+bool Parser::string_start(int code) {
+  return code == T_STRING_LITERAL || code == T_STRING_CONST_NAME || code == T_STRING_PARAM;
+}
+
+// number = number_expr | NUMBER_CONST_NAME | NUMBER_PARAM
+Number Parser::number_value(int position) {
+  switch (peek()) {
+    case T_NUMBER_CONST_NAME: {
+      const Symbol* s = take().symbol;
+      return Number{s->number, 0, s->sname};
+    }
+    case T_NUMBER_PARAM: {
+      const Symbol* s = take().symbol;
+      return Number{0, s->number, s->sname};
+    }
+    default: break;
+  }
+  // the value is truncated toward zero; every step stayed within 32 bits
+  return Number{static_cast<int>(number_expr(position)), 0, ""};
+}
+
+// number_expr = number_expr ( "+" | "-" | "*" | "/" ) number_expr | "-" number_expr
+//             | "(" number_expr ")" | NUMBER_LITERAL
+// Evaluated in double precision, with the usual precedence and left association. A step is
+// reduced once the token after it has been read, as an LR parser does.
+double Parser::number_expr(int position) {
+  std::vector<double> values;
+  std::vector<int> ops;
+  auto push = [&](auto& stack, auto item) {
+    const std::size_t entries = static_cast<std::size_t>(context_entries_ + position) +
+                                values.size() + ops.size();
+    if (entries >= static_cast<std::size_t>(kMaxParserEntries)) error("parser stack overflow");
+    stack.push_back(item);
+  };
+  auto in_range = [&](double v) {
+    if (v < kIntMin || v > kIntMax)
+      myabort(c_, 10, "number %.0f out of range (-2147483648-2147483647)", v);
+    return v;
+  };
+  auto reduce = [&] {
+    const int op = ops.back();
+    ops.pop_back();
+    if (op == kNegate) {
+      values.back() = in_range(-values.back());
+      return;
+    }
+    const double right = values.back();
+    values.pop_back();
+    double& left = values.back();
+    switch (op) {
+      case '+': left = in_range(left + right); break;
+      case '-': left = in_range(left - right); break;
+      case '*': left = in_range(left * right); break;
+      case '/':
+        if (right == 0) error("divide by zero");
+        left = in_range(left / right);
+        break;
+    }
+  };
+  for (;;) {
+    // an operand: prefixes, then a literal
+    switch (peek()) {
+      case '(':
+        push(ops, kOpenParen);
+        take();
+        continue;
+      case '-':
+        push(ops, kNegate);
+        take();
+        continue;
+      case T_NUMBER_LITERAL:
+        push(values, static_cast<double>(take().ival));
+        break;
+      default: error("parse error");
+    }
+    // after an operand: an operator, a closing parenthesis, or the end of the expression
+    for (;;) {
+      const int t = peek();
+      if (t == '+' || t == '-' || t == '*' || t == '/') {
+        while (!ops.empty() && ops.back() != kOpenParen && precedence(ops.back()) >= precedence(t))
+          reduce();
+        push(ops, t);
+        take();
+        break;
+      }
+      while (!ops.empty() && ops.back() != kOpenParen) reduce();
+      if (ops.empty()) return values.back();
+      // an open parenthesis waits for its closing one
+      if (t != ')') error("parse error");
+      push(ops, ')');  // the closing parenthesis takes an entry until the pair is reduced
+      ops.pop_back();
+      ops.pop_back();
+      take();
+    }
+  }
+}
+
+// string = STRING_LITERAL | STRING_CONST_NAME | STRING_PARAM
+String Parser::string_value() {
+  switch (peek()) {
+    case T_STRING_LITERAL: return String{take().sval, 0, ""};
+    case T_STRING_CONST_NAME: {
+      const Symbol* s = take().symbol;
+      return String{s->string, 0, s->sname};
+    }
+    case T_STRING_PARAM: {
+      const Symbol* s = take().symbol;
+      return String{"", s->number, s->sname};
+    }
+    default: error("parse error");
+  }
+}
+
+// name = IDENTIFIER
+Symbol* Parser::name() {
+  if (peek() != T_IDENTIFIER) error("parse error");
+  return take().symbol;
+}
+
+// variable_ref = IDENTIFIER | VARIABLE_PARAM
+Symbol* Parser::variable_ref() {
+  if (peek() != T_IDENTIFIER && peek() != T_VARIABLE_PARAM) error("parse error");
+  return take().symbol;
+}
+
+// relop = ">" | "<" | "!=" | "=" | "B>" | "B<" | "B!=" | "B="
+int Parser::relop() {
+  int code = -1;
+  switch (peek()) {
+    case T_GREATER: code = 0; break;
+    case T_LESS: code = 1; break;
+    case T_NOT_EQUAL: code = 2; break;
+    case T_EQUALS: code = 3; break;
+    case T_BECOMES_GREATER: code = 4; break;
+    case T_BECOMES_LESS: code = 5; break;
+    case T_BECOMES_NOT_EQUAL: code = 6; break;
+    case T_BECOMES_EQUAL: code = 7; break;
+    default: error("parse error");
+  }
+  take();
+  return code;
+}
+
+// assign_op = "=" | "+=" | "-=" | "*=" | "/="
+Number Parser::assign_op() {
+  int code = -1;
+  switch (peek()) {
+    case T_EQUALS: code = 0; break;
+    case T_ADD_ASSIGN: code = 1; break;
+    case T_SUBTRACT_ASSIGN: code = 2; break;
+    case T_MULTIPLY_ASSIGN: code = 3; break;
+    case T_DIVIDE_ASSIGN: code = 4; break;
+    default: error("parse error");
+  }
+  take();
+  return Number{code, 0, ""};
+}
+
+}  // namespace rulc

@@ -1,0 +1,80 @@
+// The grammar of the rule language, compiled in one pass as each rule is recognised.
+//
+// Record texts depend on when the next token is read, so the parser keeps a one-token
+// buffer: peek reads only when nothing waits, take consumes without reading the next. A
+// rule's action runs after the take of its last token and before the next peek; only a rule
+// ending in a number or a constant expression must see the following token first, since the
+// expression may go on with an operator.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compiler/rulc.h"
+#include "compiler/scanner.h"
+
+namespace rulc {
+
+// Parses the whole source, compiling every declaration and statement.
+void parse(Compilation& c);
+
+class Parser {
+ public:
+  explicit Parser(Compilation& c) : c_(c) {}
+
+  // program = item { item }
+  void program();
+
+ private:
+  // ---- tokens ----
+  int peek();
+  Lexeme take();
+  bool accept(int code);
+  void expect(int code);
+  [[noreturn]] void error(const char* message);
+
+  // ---- program structure and declarations (parser.cpp) ----
+  void item();
+  Symbol* new_name();
+  void alias_declaration();
+  void constant_declaration();
+  void variable_declaration(int kind);
+  void macro_definition();
+  void if_statement();
+  void condition();
+  void if_body();
+  void statement_list();
+  void macro_call();
+
+  // ---- statement forms (statement_forms.cpp) ----
+  void simple_condition();
+  void statement();
+  void assignment();
+  void comparison();
+  void module_point_condition();
+  void module_param_condition();
+  void calendar_condition(int keyword);
+  void module_point_action();
+
+  // ---- operands ----
+  static bool number_start(int code);
+  static bool string_start(int code);
+  Number number_value(int position);
+  double number_expr(int position);
+  String string_value();
+  Symbol* name();
+  Symbol* variable_ref();
+  int relop();
+  Number assign_op();
+
+  Compilation& c_;
+  Lexeme buffer_;
+  bool waiting_ = false;
+  std::string last_text_;    // text of the last token read, for parse errors
+  bool token_read_ = false;  // whether any token has been read at all
+  int items_ = 0;            // items parsed so far
+  int context_entries_ = 1;  // parser entries held by the enclosing rules
+};
+
+}  // namespace rulc

@@ -1,0 +1,397 @@
+// The scanner: longest match, then the first rule; statement text for every token; include
+// files nested up to ten deep.
+#include "compiler/scanner.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <utility>
+
+#include "common/format.h"
+#include "common/os_file.h"
+#include "compiler/macros.h"
+
+namespace rulc {
+namespace {
+
+constexpr int kMaxIncludeDepth = 10;
+
+struct Keyword {
+  std::string_view word;
+  int code;
+};
+
+// Sorted by word, for binary search.
+constexpr std::array<Keyword, 36> kKeywords = {{
+    {"alias", T_ALIAS},
+    {"constant", T_CONSTANT},
+    {"date", T_DATE},
+    {"day_of_month", T_DAY_OF_MONTH},
+    {"day_of_week", T_DAY_OF_WEEK},
+    {"else", T_ELSE},
+    {"gandry_data", T_GANDRY_DATA},
+    {"if", T_IF},
+    {"io_error_occurs", T_IO_ERROR_OCCURS},
+    {"load_data_to", T_LOAD_DATA_TO},
+    {"macro", T_MACRO},
+    {"module_param", T_MODULE_PARAM},
+    {"module_point", T_MODULE_POINT},
+    {"month", T_MONTH},
+    {"number", T_NUMBER},
+    {"receive_ir", T_RECEIVE_IR},
+    {"receive_x10", T_RECEIVE_X10},
+    {"send_gandry_thermostat", T_SEND_GANDRY_THERMOSTAT},
+    {"send_page", T_SEND_PAGE},
+    {"send_rcs_x10", T_SEND_RCS_X10},
+    {"set_slave_variable", T_SET_SLAVE_VARIABLE},
+    {"string", T_STRING},
+    {"time_of_day", T_TIME_OF_DAY},
+    {"timer", T_TIMER},
+    {"touch_button_pressed", T_TOUCH_BUTTON_PRESSED},
+    {"transmit_ascii_message", T_TRANSMIT_ASCII_MESSAGE},
+    {"transmit_ir", T_TRANSMIT_IR},
+    {"transmit_voxlet", T_TRANSMIT_VOXLET},
+    {"transmit_x10", T_TRANSMIT_X10},
+    {"transmit_x10_group", T_TRANSMIT_X10_GROUP},
+    {"variable", T_VARIABLE},
+    {"x10_preset_dim", T_X10_PRESET_DIM},
+    {"x10_quick_off", T_X10_QUICK_OFF},
+    {"x10_quick_on", T_X10_QUICK_ON},
+    {"x10_status_change", T_X10_STATUS_CHANGE},
+    {"year", T_YEAR},
+}};
+
+constexpr bool keywords_sorted() {
+  for (std::size_t i = 1; i < kKeywords.size(); ++i)
+    if (!(kKeywords[i - 1].word < kKeywords[i].word)) return false;
+  return true;
+}
+
+bool is_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
+bool is_name_char(char ch) {
+  return is_letter(ch) || is_digit(ch) || ch == '_' || ch == '.' || ch == '+' || ch == '-';
+}
+
+const std::string kOneBlank = " ";
+
+class Scanner {
+ public:
+  Scanner(Compilation& c, Lexeme& out) : c_(c), out_(out) {}
+
+  void scan();
+
+ private:
+  SourceInput& in() { return c_.scanner.input; }
+  bool at_end() { return in().pos >= in().text.size(); }
+  char peek_char(std::size_t ahead = 0) {
+    std::size_t at = in().pos + ahead;
+    return at < in().text.size() ? in().text[at] : '\0';
+  }
+  bool has_char(std::size_t ahead) { return in().pos + ahead < in().text.size(); }
+
+  // Returns the token of the next n characters.
+  void token(int code, std::size_t n);
+  bool end_of_file();
+  void include_file();
+  // False after the word include, which gives no token.
+  bool identifier();
+  void classify(std::string_view name);
+  void number();
+  void string_or_quote();
+  void skip_comment();
+
+  Compilation& c_;
+  Lexeme& out_;
+};
+
+void Scanner::token(int code, std::size_t n) {
+  out_.code = code;
+  out_.text.assign(in().text, in().pos, n);
+  in().pos += n;
+  append_comment(c_, 1, out_.text);
+}
+
+// At the end of a file: resumes the including file, or reports the end of input.
+bool Scanner::end_of_file() {
+  ScannerState& s = c_.scanner;
+  if (s.include_stack.empty()) {
+    s.ended = true;
+    return true;
+  }
+  IncludeFrame& frame = s.include_stack.back();
+  s.input = std::move(frame.input);
+  c_.working_filename = std::move(frame.filename);
+  c_.lineno = frame.lineno;
+  s.include_stack.pop_back();
+  return false;
+}
+
+// The word include: the file named by the next word is read before the rest of this one.
+void Scanner::include_file() {
+  for (;;) {
+    if (at_end()) myabort(c_, 6, "include file name missing");
+    char ch = peek_char();
+    if (ch == '\n') ++c_.lineno;
+    else if (!is_blank(ch)) break;
+    ++in().pos;
+  }
+  std::size_t start = in().pos;
+  while (!at_end() && !is_blank(peek_char()) && peek_char() != '\n') ++in().pos;
+  std::string name = in().text.substr(start, in().pos - start);
+
+  ScannerState& s = c_.scanner;
+  if (static_cast<int>(s.include_stack.size()) >= kMaxIncludeDepth)
+    throw FatalError{5, tarsel::strprintf("%s(line %d): Includes nested too deeply (maximum of %d)\n",
+                                          c_.working_filename.c_str(), c_.lineno,
+                                          kMaxIncludeDepth)};
+  s.include_stack.push_back(IncludeFrame{std::move(s.input), c_.working_filename, c_.lineno});
+  c_.lineno = 1;
+  std::string text, error;
+  if (!read_source_file(name, text, error))
+    throw FatalError{6, tarsel::strprintf("Can't open %s\n%s\n", name.c_str(), error.c_str())};
+  s.input = SourceInput{std::move(text), 0};
+  c_.working_filename = name;
+}
+
+void Scanner::skip_comment() {
+  while (!at_end() && peek_char() != '\n') ++in().pos;
+}
+
+// A double-quoted text on one line, or a lone quote character.
+void Scanner::string_or_quote() {
+  const std::string& text = in().text;
+  std::size_t close = in().pos + 1;
+  while (close < text.size() && text[close] != '"' && text[close] != '\n') ++close;
+  if (close >= text.size() || text[close] != '"') return token('"', 1);
+  const std::size_t n = close + 1 - in().pos;
+  out_.code = T_STRING_LITERAL;
+  out_.text.assign(text, in().pos, n);
+  out_.sval.assign(text, in().pos + 1, n - 2);
+  in().pos += n;
+  // the types and names of a parameter list are not part of the macro's head text
+  if (!c_.defining_parameters) append_comment(c_, 1, out_.text);
+}
+
+// An optional minus sign and decimal digits.
+void Scanner::number() {
+  std::size_t n = peek_char() == '-' ? 1 : 0;
+  long long value = 0;
+  bool too_big = false;
+  while (has_char(n) && is_digit(peek_char(n))) {
+    if (!too_big) {
+      value = value * 10 + (peek_char(n) - '0');
+      if (value > 2147483648LL) too_big = true;
+    }
+    ++n;
+  }
+  const bool negative = peek_char() == '-';
+  token(T_NUMBER_LITERAL, n);
+  if (negative) value = -value;
+  if (too_big || value > INT_MAX || value < INT_MIN)
+    myabort(c_, 10, "number %s out of range (-2147483648-2147483647)", out_.text.c_str());
+  out_.ival = static_cast<int>(value);
+}
+
+bool Scanner::identifier() {
+  std::size_t n = 1;
+  while (has_char(n) && is_name_char(peek_char(n))) ++n;
+  // B followed by a comparison is an operator, longer than the one-letter name B
+  if (n == 1 && peek_char() == 'B') {
+    char a = peek_char(1), b = peek_char(2), d = peek_char(3);
+    int code = a == '>'                ? T_BECOMES_GREATER
+               : a == '<'              ? T_BECOMES_LESS
+               : a == '='              ? T_BECOMES_EQUAL
+               : a == '!' && b == '=' ? T_BECOMES_NOT_EQUAL
+                                       : 0;
+    if (code == T_BECOMES_EQUAL) n = b == '=' ? 3 : 2;
+    if (code == T_BECOMES_NOT_EQUAL) n = d == '=' ? 4 : 3;
+    if (code) {
+      token(code, n);
+      return true;
+    }
+  }
+  std::string_view word(in().text.data() + in().pos, n);
+  if (word == "include") {
+    in().pos += n;
+    include_file();
+    return false;
+  }
+  if (int code = keyword_code(word)) {
+    if (code == T_MACRO) {
+      // the word macro is left out of the macro's head text
+      out_.code = code;
+      out_.text.assign(word);
+      in().pos += n;
+      return true;
+    }
+    token(code, n);
+    if (code == T_ELSE) {
+      c_.instruction_type = 5;
+      c_.writer.first_else_statement = true;
+    }
+    return true;
+  }
+  token(T_IDENTIFIER, n);
+  classify(out_.text);
+  return true;
+}
+
+// What a name is: decided by the phase of the declaration and by the symbol's kind.
+void Scanner::classify(std::string_view name) {
+  if (c_.naming_macro) {
+    c_.working_macro = macro_lookup(c_, name);
+    out_.symbol = symbol_lookup(c_, name, true);
+    out_.code = T_MACRO_NAME;
+    return;
+  }
+  if (c_.defining_parameters) {
+    out_.symbol = symbol_lookup(c_, name, true);
+    out_.code = T_PARAM_NAME;
+    return;
+  }
+  if (Macro* m = macro_lookup(c_, name)) {
+    out_.macro = m;
+    out_.symbol = symbol_lookup(c_, name, true);
+    if (out_.symbol) out_.symbol->sused = 1;
+    out_.code = T_MACRO_NAME;
+    return;
+  }
+  Symbol* s = symbol_lookup(c_, name, true);
+  out_.symbol = s;
+  out_.code = T_IDENTIFIER;
+  if (c_.defining_symbol || !s) return;
+  s->sused = 1;
+  switch (s->stype) {
+    case ST_ALIAS:
+      out_.code = s->number;
+      if (s->number == T_ELSE) {
+        c_.instruction_type = 5;
+        c_.writer.first_else_statement = true;
+      }
+      break;
+    case ST_NUMERIC_CONSTANT: out_.code = T_NUMBER_CONST_NAME; break;
+    case ST_STRING_CONSTANT: out_.code = T_STRING_CONST_NAME; break;
+    case ST_MACRO_PARAMETER:
+      out_.code = s->ptype == 0 ? T_NUMBER_PARAM : s->ptype == 1 ? T_STRING_PARAM : T_VARIABLE_PARAM;
+      break;
+    default: break;
+  }
+}
+
+void Scanner::scan() {
+  out_.symbol = nullptr;
+  out_.macro = nullptr;
+  for (;;) {
+    if (c_.scanner.ended) {
+      out_.code = T_END;
+      return;
+    }
+    if (at_end()) {
+      if (end_of_file()) {
+        out_.code = T_END;
+        return;
+      }
+      continue;
+    }
+    const char ch = peek_char();
+    const char next = has_char(1) ? peek_char(1) : '\0';
+    switch (ch) {
+      case ' ':
+      case '\t': {
+        while (!at_end() && is_blank(peek_char())) ++in().pos;
+        append_comment(c_, 1, kOneBlank);
+        continue;
+      }
+      case '\n':
+        ++c_.lineno;
+        ++in().pos;
+        continue;
+      case '#':
+        // source comments never reach the image
+        skip_comment();
+        continue;
+      case '/':
+        if (next == '/') {
+          skip_comment();
+          continue;
+        }
+        return next == '=' ? token(T_DIVIDE_ASSIGN, 2) : token('/', 1);
+      case '"': return string_or_quote();
+      case '-':
+        if (is_digit(next)) return number();
+        return next == '=' ? token(T_SUBTRACT_ASSIGN, 2) : token('-', 1);
+      case '&': return next == '&' ? token(T_AND, 2) : token('&', 1);
+      case '|': return next == '|' ? token(T_OR, 2) : token('|', 1);
+      case '=': return token(T_EQUALS, next == '=' ? 2 : 1);
+      case '+': return next == '=' ? token(T_ADD_ASSIGN, 2) : token('+', 1);
+      case '*': return next == '=' ? token(T_MULTIPLY_ASSIGN, 2) : token('*', 1);
+      case '!': return next == '=' ? token(T_NOT_EQUAL, 2) : token('!', 1);
+      case '>': return token(T_GREATER, 1);
+      case '<': return token(T_LESS, 1);
+      case '\0':
+        // a NUL byte is read as the end of input
+        out_.code = T_END;
+        out_.text.clear();
+        ++in().pos;
+        return;
+      default: break;
+    }
+    if (is_letter(ch)) {
+      if (identifier()) return;
+      continue;
+    }
+    if (is_digit(ch)) return number();
+    return token(static_cast<unsigned char>(ch), 1);
+  }
+}
+
+}  // namespace
+
+static_assert(keywords_sorted(), "the keyword table must stay sorted for binary search");
+
+int keyword_code(std::string_view word) {
+  auto it = std::lower_bound(kKeywords.begin(), kKeywords.end(), word,
+                             [](const Keyword& k, std::string_view w) { return k.word < w; });
+  return it != kKeywords.end() && it->word == word ? it->code : 0;
+}
+
+bool read_source_file(const std::string& name, std::string& text, std::string& error) {
+  tarsel::os::clear_error();
+  tarsel::os::Handle h = tarsel::os::open_read(name);
+  if (h == tarsel::os::kInvalidHandle) {
+    error = tarsel::os::last_error_text();
+    return false;
+  }
+  std::string raw;
+  char buffer[1 << 16];
+  for (;;) {
+    long long n = tarsel::os::read(h, buffer, sizeof buffer);
+    if (n < 0) {
+      error = tarsel::os::last_error_text();
+      tarsel::os::close(h);
+      return false;
+    }
+    if (n == 0) break;
+    raw.append(buffer, static_cast<std::size_t>(n));
+  }
+  tarsel::os::close(h);
+  // the carriage return of a CR LF pair is not seen; a lone one is an ordinary character
+  text.clear();
+  text.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i)
+    if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
+  return true;
+}
+
+void open_main_source(Compilation& c, const std::string& name, std::string text) {
+  c.scanner = ScannerState{};
+  c.scanner.input.text = std::move(text);
+  c.working_filename = name;
+  c.lineno = 1;
+}
+
+void next_token(Compilation& c, Lexeme& out) { Scanner(c, out).scan(); }
+
+}  // namespace rulc

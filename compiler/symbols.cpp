@@ -1,0 +1,91 @@
+// The symbol table: exact lookup, creation in source order, string constants and the
+// definition stamp every declaration ends with.
+#include "compiler/symbols.h"
+
+#include <iterator>
+
+namespace rulc {
+
+Symbol* symbol_lookup(Compilation& c, std::string_view name, bool add) {
+  SymbolTable& t = c.symbols;
+  if (auto it = t.index.find(name); it != t.index.end()) return &*it->second;
+  if (!c.defining_symbol)
+    myabort(c, 11, "Symbol \"%s\" not previously defined", std::string(name).c_str());
+  if (!add) return nullptr;
+  Symbol& s = t.list.emplace_back();
+  s.sname = name;
+  if (c.naming_macro) s.stype = ST_MACRO;
+  t.index.emplace(s.sname, std::prev(t.list.end()));
+  return &s;
+}
+
+void remove_symbol(Compilation& c, Symbol* s) {
+  SymbolTable& t = c.symbols;
+  auto it = t.index.find(s->sname);
+  if (it == t.index.end() || &*it->second != s) return;
+  auto node = it->second;
+  t.index.erase(it);
+  t.list.erase(node);
+}
+
+const char* kind_name(int stype) {
+  switch (stype) {
+    case ST_NUMERIC_CONSTANT: return "numeric constant";
+    case ST_STRING_CONSTANT: return "string constant";
+    case ST_VARIABLE: return "number";
+    case ST_TIMER: return "timer";
+    case ST_MACRO: return "macro";
+    default: return "<UNKNOWN>";
+  }
+}
+
+const char* origin_name(int defined) { return defined == DEF_SYSTEM ? "system" : "user"; }
+
+void stamp_definition(Compilation& c, Symbol& s) {
+  s.defined = DEF_USER;
+  s.defined_lineno = c.lineno;
+  s.defined_filename = c.working_filename;
+  c.new_comment.clear();
+  c.defining_symbol = false;
+}
+
+void define_variable_string(Compilation& c, int type, Symbol* variable, const String* string) {
+  const std::string& text = string->value;
+  if (variable->defined != DEF_NONE) {
+    if (variable->stype == ST_STRING_CONSTANT)
+      warning(c, "Overwriting %s definition of %s (was \"%s\", now \"%s\")",
+              origin_name(variable->defined), variable->sname.c_str(), variable->string.c_str(),
+              text.c_str());
+    else if (variable->stype == ST_NUMERIC_CONSTANT)
+      warning(c, "Overwriting %s definition of %s (was %d, now \"%s\")",
+              origin_name(variable->defined), variable->sname.c_str(), variable->number,
+              text.c_str());
+    else
+      warning(c, "Overwriting user definition of %s (was function \"%s\", now \"%s\")",
+              variable->sname.c_str(), variable->string.c_str(), text.c_str());
+  }
+  // number and snumber stay: a variable redefined as a string keeps its number taken
+  variable->string = text;
+  variable->stype = type;
+  stamp_definition(c, *variable);
+}
+
+void initialize_constant_numeric(Compilation& c, std::string_view name, int value) {
+  Symbol* s = symbol_lookup(c, name, true);
+  s->number = value;
+  s->stype = ST_NUMERIC_CONSTANT;
+  s->defined = DEF_SYSTEM;
+  s->defined_lineno = 0;
+  s->defined_filename.clear();
+}
+
+void initialize_constant_string(Compilation& c, std::string_view name, std::string_view text) {
+  Symbol* s = symbol_lookup(c, name, true);
+  s->string = text;
+  s->stype = ST_STRING_CONSTANT;
+  s->defined = DEF_SYSTEM;
+  s->defined_lineno = 0;
+  s->defined_filename.clear();
+}
+
+}  // namespace rulc

@@ -1,0 +1,119 @@
+// Numeric constants, variables and timers: redefinition rules, numbering, and the preamble
+// assignment of an initial value.
+#include "common/constants.h"
+#include "common/instruction_set.h"
+#include "compiler/emitters.h"
+#include "compiler/symbols.h"
+
+namespace rulc {
+namespace {
+
+constexpr int kHighestAutomatic = 126;  // automatic numbers stop here; the guard may take it
+constexpr int kReservedFirst = 60;      // the controller's own variables 60..79
+constexpr int kReservedLast = 79;
+constexpr int kAutomaticCount = 107;    // 0..59 and 80..126
+constexpr int kWrittenLimit = 1023;     // written numbers 0..1022
+constexpr int kTimerMax = tarsel::kTimerCount - 1;
+
+int variable_number(Compilation& c, bool reserve_one, const Number* written) {
+  Numbering& n = c.numbering;
+  const int reserve = reserve_one ? 1 : 0;
+  if (written) {
+    int v = written->value;
+    if (v < 0 || v >= kWrittenLimit - reserve)
+      myabort(c, 31, "variable number %d out of range (max of %d with %d-%d %sreserved)", v,
+              kHighestAutomatic, kReservedFirst, kReservedLast,
+              reserve_one ? "and RESERVE_VAR_INIT " : "");
+    if (v > kHighestAutomatic) warning(c, "Using variable #%d, variable can only be referenced", v);
+    return v;
+  }
+  if (n.last_variable_used >= kHighestAutomatic + 1 - reserve)
+    myabort(c, 30, "too many variable numbers (max of %d%s)", kAutomaticCount - reserve,
+            reserve_one ? " with RESERVE_VAR_INIT" : "");
+  if (n.last_variable_used == kReservedFirst) {
+    n.last_variable_used = kReservedLast + 2;
+    return kReservedLast + 1;
+  }
+  return n.last_variable_used++;
+}
+
+int timer_number(Compilation& c, const Number* written) {
+  Numbering& n = c.numbering;
+  if (written) {
+    int v = written->value;
+    if (v < 0 || v > kTimerMax)
+      myabort(c, 31, "timer number %d out of range (0 - %d)", v, kTimerMax);
+    return v;
+  }
+  if (n.last_timer_used >= tarsel::kTimerCount)
+    myabort(c, 30, "too many timers (max of %d)", tarsel::kTimerCount);
+  return n.last_timer_used++;
+}
+
+// A name defined before: another kind is fatal, the same kind draws a warning.
+void check_redefinition(Compilation& c, const Symbol& s, int type, int new_value) {
+  if (s.defined == DEF_NONE) return;
+  if (s.stype != type)
+    myabort(c, 20, "Symbol %s previously defined on line %d", s.sname.c_str(), s.defined_lineno);
+  warning(c, "Overwriting %s definition of %s (was %d, now %d)", origin_name(s.defined),
+          s.sname.c_str(), s.number, new_value);
+}
+
+// The initial value as an assignment in the preamble, with the declaration's text.
+void emit_initial_value(Compilation& c, const Symbol& s) {
+  c.fields = InstructionFields{};
+  const tarsel::KindInfo& k = tarsel::kind_info(
+      s.stype == ST_TIMER ? tarsel::KindId::TimerAssign : tarsel::KindId::VariableAssign);
+  c.fields.code = tarsel::base_code(k);
+  // a timer assignment is written with the low nibble 3, a variable one with "=" (0)
+  c.fields.subcode = k.kind + (s.stype == ST_TIMER ? 3 : 0);
+  convert_LSB_MSB(c, 0, s.snumber);
+  convert_LSB_MSB(c, 1, s.number);
+  add_instruction(c, 4, 1);
+}
+
+}  // namespace
+
+int get_variable_number(Compilation& c, int kind, bool reserve_one, const Number* written,
+                        const std::string& owner) {
+  Numbering& n = c.numbering;
+  if (kind == ST_TIMER) {
+    int t = timer_number(c, written);
+    if (!n.timer_used[t].empty())
+      myabort(c, 31, "timer number %d already used by \"%s\"", t, n.timer_used[t].c_str());
+    n.timer_used[t] = owner;
+    return t;
+  }
+  int v = variable_number(c, reserve_one, written);
+  if (!n.variable_used[v].empty())
+    myabort(c, 31, "variable number %d already used by \"%s\"", v, n.variable_used[v].c_str());
+  n.variable_used[v] = owner;
+  return v;
+}
+
+void define_variable_numeric(Compilation& c, int type, const Number* variable_no, Symbol* variable,
+                             const Number* number, bool initialize) {
+  Symbol& s = *variable;
+  if (type == ST_NUMERIC_CONSTANT) {
+    check_redefinition(c, s, type, number ? number->value : 0);
+    s.number = check_number(c, number, "number", 0, 65535);
+    s.stype = type;
+    stamp_definition(c, s);
+    return;
+  }
+  check_redefinition(c, s, type, initialize && number ? number->value : 0);
+  if (initialize) s.number = check_number(c, number, "number", 0, 65535);
+  s.stype = type;
+  s.defined = DEF_USER;
+  s.defined_lineno = c.lineno;
+  s.defined_filename = c.working_filename;
+  s.snumber = get_variable_number(c, type, c.numbering.variable_init || initialize, variable_no,
+                                  s.sname);
+  if (initialize) {
+    c.numbering.variable_init = true;
+    emit_initial_value(c, s);
+  }
+  stamp_definition(c, s);
+}
+
+}  // namespace rulc

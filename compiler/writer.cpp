@@ -1,0 +1,159 @@
+// One-record-behind writer for the main program and the preamble, with the record texts.
+#include "compiler/writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/constants.h"
+#include "common/image.h"
+#include "compiler/symbols.h"
+
+namespace rulc {
+namespace {
+
+constexpr int kMaxIndentSpaces = 24;
+
+// Statement types: 1 If, 2 And, 3 Or, 4 Then, 5 Else, 6 end of program, 7 final write-out.
+int base_indent(Writer& w, int type) {
+  switch (type) {
+    case 2:
+    case 3: return 1;
+    case 4: return 2;
+    case 5:
+      if (w.first_else_statement) {
+        // the first else action starts with the else keyword, at the rule's own column
+        w.first_else_statement = false;
+        return 0;
+      }
+      return 2;
+    default: return 0;
+  }
+}
+
+// The connective of the statement type goes into the class code.
+void apply_connective(InstructionFields& f, int type) {
+  if (type == 2 && f.code >= 0 && f.code <= 3) f.code += 12;
+  if (type == 3 && f.code >= 0 && f.code <= 3) f.code += 16;
+  if (type == 5 && f.code >= 4 && f.code <= 7) f.code += 4;
+}
+
+void store_pending(Compilation& c) {
+  Writer& w = c.writer;
+  std::vector<std::uint8_t>& area = w.prev_is_number_def ? w.var_pgm : w.pgm;
+  int& line = w.prev_is_number_def ? w.var_pgm_line : w.pgm_line;
+  if (line >= tarsel::kRecordCount || area.size() < tarsel::kImageSize)
+    myabort(c, 15, "too many output lines (max %d)", tarsel::kRecordCount);
+  const tarsel::Instruction i{w.instruction[0], w.instruction[1], w.instruction[2],
+                              w.instruction[3], w.instruction[4], w.instruction[5]};
+  tarsel::write_record(&area[static_cast<std::size_t>(line) * tarsel::kRecordSize], i,
+                       c.options.no_comments ? std::string_view() : std::string_view(w.comment));
+  ++line;
+}
+
+}  // namespace
+
+void clean_comment_field(Compilation& c) {
+  Writer& w = c.writer;
+  const int base = base_indent(w, w.prev_statement_type);
+  // a requested change reaches the level one formatting step later, when the record it was
+  // requested for is the pending one
+  if (w.increase_indent_next_statement > 0) {
+    w.indent_level += w.increase_indent_next_statement;
+    w.increase_indent_next_statement = 0;
+  }
+  if (w.indent_increase > 0) {
+    w.increase_indent_next_statement = w.indent_increase;
+    w.indent_increase = 0;
+  }
+  if (w.decrease_indent_next_statement > 0) {
+    w.indent_level -= w.decrease_indent_next_statement;
+    w.decrease_indent_next_statement = 0;
+  }
+  const int indent = base + 2 * w.indent_level;
+  if (w.indent_decrease > 0) {
+    w.decrease_indent_next_statement = w.indent_decrease;
+    w.indent_decrease = 0;
+  }
+
+  const std::size_t first = w.comment.find_first_not_of(" \t");
+  const std::string_view rest =
+      first == std::string::npos ? std::string_view() : std::string_view(w.comment).substr(first);
+  std::string text(static_cast<std::size_t>(std::clamp(indent, 0, kMaxIndentSpaces)), ' ');
+  if (indent < tarsel::kCommentSize)
+    text.append(rest.substr(0, static_cast<std::size_t>(tarsel::kCommentSize - std::max(indent, 0))));
+
+  // closing brackets and blanks read ahead belong to this statement's text
+  const std::size_t room = tarsel::kCommentSize - std::min<std::size_t>(text.size(), tarsel::kCommentSize);
+  std::size_t n = 0;
+  while (n < room && n < c.new_comment.size() &&
+         std::strchr(" \t)}{", c.new_comment[n]) != nullptr && c.new_comment[n] != '\0')
+    ++n;
+  text.append(c.new_comment, 0, n);
+  c.new_comment.erase(0, n);
+  w.comment = std::move(text);
+}
+
+void add_instruction(Compilation& c, int type, int is_number_def) {
+  Writer& w = c.writer;
+  InstructionFields& f = c.fields;
+  if (c.defining_macro) {
+    // a macro body is recorded: its statement keeps its text, nothing is written
+    if (w.pending) clean_comment_field(c);
+    if (c.working_macro && !c.working_macro->entries.empty())
+      c.working_macro->entries.back().comment = c.new_comment;
+  } else {
+    if (type == 6) f = InstructionFields{tarsel::kEndOfProgramCode, tarsel::kEndOfProgramSubcode, 0, 0, 0, 0};
+    const int stored = w.pgm_line + (c.numbering.variable_init ? w.var_pgm_line : 0);
+    if (stored >= tarsel::kRecordCount)
+      myabort(c, 15, "too many output lines (max %d)", tarsel::kRecordCount);
+    // The instruction before waits until now, so that the blanks and closing brackets
+    // read after its statement still join its text.
+    if (w.pending) {
+      clean_comment_field(c);
+      store_pending(c);
+    }
+    apply_connective(f, type);
+    w.instruction = {static_cast<std::uint8_t>(f.subcode & 0xFF),
+                     static_cast<std::uint8_t>(f.code & 0xFF),
+                     static_cast<std::uint8_t>(f.address_LSB & 0xFF),
+                     static_cast<std::uint8_t>(f.address_MSB & 0xFF),
+                     static_cast<std::uint8_t>(f.constant_LSB & 0xFF),
+                     static_cast<std::uint8_t>(f.constant_MSB & 0xFF)};
+    w.pending = true;
+  }
+  w.comment = c.new_comment;
+  c.new_comment.clear();
+  w.prev_statement_type = type;
+  w.prev_is_number_def = is_number_def;
+  if (type == 6) {
+    w.comment = "End of Program";
+    add_instruction(c, 7, 0);
+  }
+}
+
+std::vector<std::uint8_t> build_image(Compilation& c) {
+  Writer& w = c.writer;
+  Symbol* guard = symbol_lookup(c, "_pgm_initialized", false);
+  std::vector<std::uint8_t> image(tarsel::kImageSize, 0);
+  std::size_t written = 0;
+  // the guard records alone make no preamble
+  if (w.var_pgm_line >= 3 && w.var_pgm.size() >= tarsel::kImageSize) {
+    const int number = get_variable_number(c, ST_VARIABLE, false, nullptr, "_pgm_initialized");
+    if (guard) guard->snumber = number;
+    w.var_pgm[2] = static_cast<std::uint8_t>(number & 0xFF);
+    w.var_pgm[tarsel::kRecordSize + 2] = static_cast<std::uint8_t>(number & 0xFF);
+    if (!c.options.no_comments) {
+      std::uint8_t* last = &w.var_pgm[static_cast<std::size_t>(w.var_pgm_line - 1) * tarsel::kRecordSize];
+      const std::size_t length = tarsel::record_comment(last).size();
+      if (length < static_cast<std::size_t>(tarsel::kCommentSize))
+        last[tarsel::kInstructionSize + length] = '}';
+    }
+    written = static_cast<std::size_t>(w.var_pgm_line) * tarsel::kRecordSize;
+    std::memcpy(image.data(), w.var_pgm.data(), written);
+  }
+  if (w.pgm.size() >= tarsel::kImageSize)
+    std::memcpy(image.data() + written, w.pgm.data(), tarsel::kImageSize - written);
+  return image;
+}
+
+}  // namespace rulc
