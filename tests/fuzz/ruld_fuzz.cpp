@@ -13,7 +13,7 @@
 
 namespace {
 
-// The original tools rendered into 255-character lines; no instruction may need more.
+// A rendered instruction always fits a line of 255 characters.
 constexpr std::size_t kLineMax = 255;
 
 // One option set per input, picked by a byte of it, so the fuzzer explores them all.
