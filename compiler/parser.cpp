@@ -248,6 +248,7 @@ void Parser::statement_list() {
 // argument = number | string | IDENTIFIER
 void Parser::macro_call() {
   Macro* macro = take().macro;
+  if (!macro) error("parse error");
   expect('(');
   std::vector<Param> args;
   if (peek() != ')') {
