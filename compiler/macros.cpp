@@ -75,7 +75,8 @@ const char* type_word(int ptype) {
 
 Macro* macro_lookup(Compilation& c, std::string_view name) {
   MacroState& m = c.macros;
-  if (auto it = m.index.find(name); it != m.index.end()) return it->second;
+  if (!m.index.empty())
+    if (auto it = m.index.find(name); it != m.index.end()) return it->second;
   if (!c.naming_macro) return nullptr;
   Macro& macro = m.macro_list.emplace_back();
   macro.mname = name;

@@ -248,6 +248,7 @@ void Parser::statement_list() {
 // argument = number | string | IDENTIFIER
 void Parser::macro_call() {
   Macro* macro = take().macro;
+  if (!macro) error("parse error");
   expect('(');
   std::vector<Param> args;
   if (peek() != ')') {
@@ -305,8 +306,10 @@ Number Parser::number_value(int position) {
 // Evaluated in double precision, with the usual precedence and left association. A step is
 // reduced once the token after it has been read, as an LR parser does.
 double Parser::number_expr(int position) {
-  std::vector<double> values;
-  std::vector<int> ops;
+  std::vector<double>& values = expr_values_;
+  std::vector<int>& ops = expr_ops_;
+  values.clear();
+  ops.clear();
   auto push = [&](auto& stack, auto item) {
     const std::size_t entries = static_cast<std::size_t>(context_entries_ + position) +
                                 values.size() + ops.size();

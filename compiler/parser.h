@@ -75,6 +75,9 @@ class Parser {
   bool token_read_ = false;  // whether any token has been read at all
   int items_ = 0;            // items parsed so far
   int context_entries_ = 1;  // parser entries held by the enclosing rules
+  // The stacks of the expression being evaluated, kept between expressions.
+  std::vector<double> expr_values_;
+  std::vector<int> expr_ops_;
 };
 
 }  // namespace rulc

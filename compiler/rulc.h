@@ -4,12 +4,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -115,11 +117,21 @@ struct FatalError {
   std::string text;
 };
 
-// Every name of the program, in one flat namespace. Lookup is exact and case-sensitive;
-// the list keeps creation order for the symbol listing.
+// One slot of the symbol table's index: open addressing with linear probing.
+struct SymbolSlot {
+  std::size_t hash = 0;
+  Symbol* symbol = nullptr;  // nullptr: free, or a removed entry when removed is set
+  bool removed = false;
+};
+
+// Every name of the program, in one flat namespace. Lookup is exact and case-sensitive.
+// Symbols stay where they were created, in creation order, for the symbol listing; a
+// macro parameter's symbol leaves the index when its definition ends and is marked removed.
 struct SymbolTable {
-  std::list<Symbol> list;
-  std::unordered_map<std::string_view, std::list<Symbol>::iterator> index;  // keys view sname
+  std::deque<Symbol> symbols;
+  std::unordered_set<const Symbol*> removed;
+  std::vector<SymbolSlot> slots;  // a power of two in size
+  std::size_t occupied = 0;       // slots holding a symbol or a removed entry
 };
 
 // One source file as the scanner reads it: all of its text, carriage returns of CR LF pairs

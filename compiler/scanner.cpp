@@ -76,6 +76,16 @@ bool is_name_char(char ch) {
 
 const std::string kOneBlank = " ";
 
+// The carriage return of a CR LF pair is not seen; a lone one is an ordinary character.
+std::string fold_line_ends(std::string text) {
+  if (text.find('\r') == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
 class Scanner {
  public:
   Scanner(Compilation& c, Lexeme& out) : c_(c), out_(out) {}
@@ -151,7 +161,7 @@ void Scanner::include_file() {
   std::string text, error;
   if (!read_source_file(name, text, error))
     throw FatalError{6, tarsel::strprintf("Can't open %s\n%s\n", name.c_str(), error.c_str())};
-  s.input = SourceInput{std::move(text), 0};
+  s.input = SourceInput{fold_line_ends(std::move(text)), 0};
   c_.working_filename = name;
 }
 
@@ -377,17 +387,13 @@ bool read_source_file(const std::string& name, std::string& text, std::string& e
     raw.append(buffer, static_cast<std::size_t>(n));
   }
   tarsel::os::close(h);
-  // the carriage return of a CR LF pair is not seen; a lone one is an ordinary character
-  text.clear();
-  text.reserve(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i)
-    if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
+  text = std::move(raw);
   return true;
 }
 
 void open_main_source(Compilation& c, const std::string& name, std::string text) {
   c.scanner = ScannerState{};
-  c.scanner.input.text = std::move(text);
+  c.scanner.input.text = fold_line_ends(std::move(text));
   c.working_filename = name;
   c.lineno = 1;
 }

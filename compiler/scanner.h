@@ -87,11 +87,11 @@ struct Lexeme {
 // The code of a keyword of the language, or 0 when the word is none.
 int keyword_code(std::string_view word);
 
-// Reads a whole source file, dropping the carriage return of every CR LF pair. On failure
-// returns false with the system's error text.
+// Reads a whole source file. On failure returns false with the system's error text.
 bool read_source_file(const std::string& name, std::string& text, std::string& error);
 
-// Makes text the main file the scanner reads.
+// Makes text the main file the scanner reads. Here and in include files the carriage return
+// of every CR LF pair is dropped.
 void open_main_source(Compilation& c, const std::string& name, std::string text);
 
 // Reads the next token; its source text has been added to the statement text.

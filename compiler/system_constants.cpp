@@ -52,6 +52,8 @@ void guard_record(Compilation& c, tarsel::KindId kind, int low, int constant, in
 }  // namespace
 
 void initialize_pgm(Compilation& c) {
+  c.symbols = SymbolTable{};
+  c.macros = MacroState{};
   c.writer = Writer{};
   c.writer.pgm.assign(tarsel::kImageSize, 0);
   c.writer.var_pgm.assign(tarsel::kImageSize, 0);

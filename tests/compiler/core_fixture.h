@@ -36,6 +36,10 @@ struct Compiled {
   std::vector<std::uint8_t> image;
 
   Record record(int i) const {
+    if (i < 0 || image.size() < static_cast<std::size_t>(i + 1) * tarsel::kRecordSize) {
+      ADD_FAILURE() << "no record " << i << " in an image of " << image.size() << " bytes";
+      return {{-1, -1, -1, -1, -1, -1}, ""};
+    }
     const std::uint8_t* r = image.data() + static_cast<std::size_t>(i) * tarsel::kRecordSize;
     tarsel::Instruction ins = tarsel::read_instruction(r);
     return {{ins.subcode, ins.code, ins.address_LSB, ins.address_MSB, ins.constant_LSB,
@@ -45,6 +49,7 @@ struct Compiled {
   // Records up to and including the end of program.
   std::vector<Record> program() const {
     std::vector<Record> out;
+    if (image.size() != tarsel::kImageSize) return out;
     for (int i = 0; i < tarsel::kRecordCount; ++i) {
       out.push_back(record(i));
       if (out.back().bytes == kEndBytes) break;
