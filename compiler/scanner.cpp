@@ -215,6 +215,7 @@ bool Scanner::identifier() {
                : a == '='              ? T_BECOMES_EQUAL
                : a == '!' && b == '=' ? T_BECOMES_NOT_EQUAL
                                        : 0;
+    if (code == T_BECOMES_GREATER || code == T_BECOMES_LESS) n = 2;
     if (code == T_BECOMES_EQUAL) n = b == '=' ? 3 : 2;
     if (code == T_BECOMES_NOT_EQUAL) n = d == '=' ? 4 : 3;
     if (code) {
