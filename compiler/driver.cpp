@@ -11,6 +11,7 @@
 #include "common/os_file.h"
 #include "compiler/parser.h"
 #include "compiler/scanner.h"
+#include "compiler/symbol_listing.h"
 #include "compiler/symbols.h"
 #include "compiler/writer.h"
 
@@ -156,9 +157,11 @@ int compile_run(Compilation& c, int argc, char** argv, Files& files) {
   }
   if (!tarsel::os::close(h)) cannot_write(c, files.image_name);
 
+  const std::string listing = dump_symbols(c);
   std::FILE* symbols = files.symbols;
   files.symbols = nullptr;
-  const bool flushed = std::fflush(symbols) == 0 && !std::ferror(symbols);
+  const bool written = std::fwrite(listing.data(), 1, listing.size(), symbols) == listing.size();
+  const bool flushed = written && std::fflush(symbols) == 0 && !std::ferror(symbols);
   if (std::fclose(symbols) != 0 || !flushed) cannot_write(c, files.symbol_name);
   return 0;
 }
