@@ -32,7 +32,7 @@ int run_words(std::vector<std::string> words, std::string& err) {
   return run(static_cast<int>(words.size()), argv.data(), sink);
 }
 
-TEST(Driver, RunWritesTheImageAndAnEmptyListing) {
+TEST(Driver, RunWritesTheImageAndTheListing) {
   tarsel::testing::ScratchDir dir;
   dir.write("rules.rul", "variable x;\nif (x > 1) x = 2;\n");
   std::string err;
@@ -45,7 +45,7 @@ TEST(Driver, RunWritesTheImageAndAnEmptyListing) {
   ASSERT_EQ(image.size(), tarsel::kImageSize);
   EXPECT_EQ(image.substr(0, 6), std::string("\xa0\x00\x00\x00\x01\x00", 6));
   EXPECT_TRUE(dir.exists("a.sym"));
-  EXPECT_EQ(dir.read("a.sym"), "");
+  EXPECT_EQ(dir.read("a.sym").rfind("Variables & Timers (sorted numerically):\n", 0), 0u);
   // the image is data: nobody may execute it
   auto perms = std::filesystem::status(dir.file("a.pgm")).permissions();
   EXPECT_EQ(perms & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
