@@ -52,6 +52,13 @@ class Parser {
   void statement();
   void assignment();
   void comparison();
+  // The operands of module_point, read the same way in a condition and an action.
+  struct ModulePointOperands {
+    std::optional<String> module_point;
+    std::optional<Number> module, point;
+    String status;
+  };
+  ModulePointOperands module_point_operands();
   void module_point_condition();
   void module_param_condition();
   void calendar_condition(int keyword);

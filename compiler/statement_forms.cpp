@@ -123,24 +123,29 @@ void Parser::comparison() {
   if_compare(c_, left, op, &value, nullptr);
 }
 
-// module_point "(" ( string "," string | number "," number "," string ) ")"
-void Parser::module_point_condition() {
+// "(" ( string "," string | number "," number "," string ) ")": the operands of module_point,
+// a condition and an action alike
+Parser::ModulePointOperands Parser::module_point_operands() {
   take();
   expect('(');
+  ModulePointOperands o;
   if (string_start(peek())) {
-    String module_point = string_value();
+    o.module_point = string_value();
+  } else {
+    o.module = number_value(2);
     expect(',');
-    String status = string_value();
-    expect(')');
-    return if_module_point(c_, &module_point, nullptr, nullptr, &status);
+    o.point = number_value(4);
   }
-  Number module = number_value(2);
   expect(',');
-  Number point = number_value(4);
-  expect(',');
-  String status = string_value();
+  o.status = string_value();
   expect(')');
-  if_module_point(c_, nullptr, &module, &point, &status);
+  return o;
+}
+
+// module_point "(" ... ")"
+void Parser::module_point_condition() {
+  const ModulePointOperands o = module_point_operands();
+  if_module_point(c_, ptr(o.module_point), ptr(o.module), ptr(o.point), &o.status);
 }
 
 // module_param "(" ( string | number "," number ) ")" relop ( number | name )
@@ -419,26 +424,11 @@ void Parser::assignment() {
   then_assignment(c_, left, &op, &value, nullptr);
 }
 
-// module_point "(" ( string "," string | number "," number "," string ) ")" ";"
+// module_point "(" ... ")" ";"
 void Parser::module_point_action() {
-  take();
-  expect('(');
-  if (string_start(peek())) {
-    String module_point = string_value();
-    expect(',');
-    String state = string_value();
-    expect(')');
-    expect(';');
-    return then_module_point(c_, &module_point, nullptr, nullptr, &state);
-  }
-  Number module = number_value(2);
-  expect(',');
-  Number point = number_value(4);
-  expect(',');
-  String state = string_value();
-  expect(')');
+  const ModulePointOperands o = module_point_operands();
   expect(';');
-  then_module_point(c_, nullptr, &module, &point, &state);
+  then_module_point(c_, ptr(o.module_point), ptr(o.module), ptr(o.point), &o.status);
 }
 
 }  // namespace rulc
