@@ -40,8 +40,9 @@ void declare(const std::array<bool, N>& used, const char* word, const char* name
   bool any = false;
   for (std::size_t n = 0; n < N; ++n) {
     if (!used[n]) continue;
-    out += keep ? tarsel::strprintf("%s(%zu) %s%zu;\n", word, n, name, n)
-                : tarsel::strprintf("%s %s%zu;\n", word, name, n);
+    const int number = static_cast<int>(n);
+    out += keep ? tarsel::strprintf("%s(%d) %s%d;\n", word, number, name, number)
+                : tarsel::strprintf("%s %s%d;\n", word, name, number);
     any = true;
   }
   if (any) out += '\n';
