@@ -19,9 +19,46 @@
 #include <unistd.h>
 #endif
 
+namespace tarsel::os {
+namespace {
+
+// What tells two names of one file apart from two files: device and inode, or volume and
+// file index.
+struct FileId {
+  unsigned long long volume = 0;
+  unsigned long long index = 0;
+  bool regular = false;
+};
+
+}  // namespace
+
 #ifdef _WIN32
 
-namespace tarsel::os {
+namespace {
+
+constexpr const char* kSeparators = "/\\:";
+constexpr bool kNamesIgnoreCase = true;
+
+long long write_some(Handle h, const char* p, std::size_t size) {
+  unsigned chunk = size > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<unsigned>(size);
+  return ::_write(h, p, chunk);
+}
+
+bool file_id(const std::string& name, FileId& id) {
+  HANDLE h = ::CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool ok = ::GetFileInformationByHandle(h, &info) != 0;
+  ::CloseHandle(h);
+  if (!ok) return false;
+  id.volume = info.dwVolumeSerialNumber;
+  id.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  id.regular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  return true;
+}
+
+}  // namespace
 
 Handle open_read(const std::string& name) { return ::_open(name.c_str(), _O_RDONLY | _O_BINARY); }
 
@@ -34,86 +71,7 @@ long long read(Handle h, void* buffer, std::size_t size) {
   return ::_read(h, buffer, static_cast<unsigned>(size));
 }
 
-bool write_all(Handle h, const void* buffer, std::size_t size) {
-  const char* p = static_cast<const char*>(buffer);
-  while (size > 0) {
-    unsigned chunk = size > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<unsigned>(size);
-    int n = ::_write(h, p, chunk);
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool close(Handle h) { return ::_close(h) == 0; }
-
-std::FILE* open_text_write(const std::string& name, bool read_write) {
-  return std::fopen(name.c_str(), read_write ? "w+" : "w");
-}
-
-std::string last_error_text() { return std::strerror(errno); }
-int last_error() { return errno; }
-void clear_error() { errno = 0; }
-
-namespace {
-
-// Volume and file index of a file, or of its directory when the file does not exist yet
-// (then with the entry's name, lower-cased: Windows names ignore letter case).
-struct Identity {
-  DWORD volume = 0, index_high = 0, index_low = 0;
-  std::string entry;
-  bool regular = false;
-  bool found = false;
-};
-
-bool identify_existing(const std::string& name, Identity& id) {
-  HANDLE h = ::CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  bool ok = ::GetFileInformationByHandle(h, &info) != 0;
-  ::CloseHandle(h);
-  if (!ok) return false;
-  id.volume = info.dwVolumeSerialNumber;
-  id.index_high = info.nFileIndexHigh;
-  id.index_low = info.nFileIndexLow;
-  id.regular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  id.found = true;
-  return true;
-}
-
-Identity identify(const std::string& name) {
-  Identity id;
-  if (identify_existing(name, id)) return id;
-  std::string dir = ".";
-  std::string entry = name;
-  std::size_t slash = name.find_last_of("/\\:");
-  if (slash != std::string::npos) {
-    dir = name.substr(0, slash + 1);
-    entry = name.substr(slash + 1);
-  }
-  if (!entry.empty() && identify_existing(dir, id)) {
-    for (char& ch : entry)
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    id.entry = entry;
-    id.regular = true;  // it would be created as a regular file
-  }
-  return id;
-}
-
-}  // namespace
-
-bool same_file(const std::string& a, const std::string& b) {
-  int saved = errno;
-  Identity x = identify(a), y = identify(b);
-  errno = saved;
-  return x.found && y.found && x.regular && y.regular && x.volume == y.volume &&
-         x.index_high == y.index_high && x.index_low == y.index_low && x.entry == y.entry;
-}
 
 bool is_directory(const std::string& name) {
   DWORD attributes = ::GetFileAttributesA(name.c_str());
@@ -123,11 +81,31 @@ bool is_directory(const std::string& name) {
 // The C runtime's system() returns the command's exit code itself.
 int exit_status_of_system(int r) { return r; }
 
-}  // namespace tarsel::os
-
 #else
 
-namespace tarsel::os {
+namespace {
+
+constexpr const char* kSeparators = "/";
+constexpr bool kNamesIgnoreCase = false;
+
+long long write_some(Handle h, const char* p, std::size_t size) {
+  ssize_t n;
+  do {
+    n = ::write(h, p, size);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+bool file_id(const std::string& name, FileId& id) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return false;
+  id.volume = static_cast<unsigned long long>(st.st_dev);
+  id.index = static_cast<unsigned long long>(st.st_ino);
+  id.regular = S_ISREG(st.st_mode);
+  return true;
+}
+
+}  // namespace
 
 Handle open_read(const std::string& name) {
   int fd;
@@ -153,78 +131,7 @@ long long read(Handle h, void* buffer, std::size_t size) {
   return n;
 }
 
-bool write_all(Handle h, const void* buffer, std::size_t size) {
-  const char* p = static_cast<const char*>(buffer);
-  while (size > 0) {
-    ssize_t n = ::write(h, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 bool close(Handle h) { return ::close(h) == 0; }
-
-std::FILE* open_text_write(const std::string& name, bool read_write) {
-  return std::fopen(name.c_str(), read_write ? "w+" : "w");
-}
-
-std::string last_error_text() { return std::strerror(errno); }
-int last_error() { return errno; }
-void clear_error() { errno = 0; }
-
-namespace {
-
-// Device and inode of a file, or of its directory entry when the file does not exist yet.
-struct Identity {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  std::string entry;  // the last name component when only the directory was found
-  bool regular = false;
-  bool found = false;
-};
-
-Identity identify(const std::string& name) {
-  Identity id;
-  struct stat st;
-  if (::stat(name.c_str(), &st) == 0) {
-    id.dev = st.st_dev;
-    id.ino = st.st_ino;
-    id.regular = S_ISREG(st.st_mode);
-    id.found = true;
-    return id;
-  }
-  std::string dir = ".";
-  std::string entry = name;
-  std::size_t slash = name.find_last_of('/');
-  if (slash != std::string::npos) {
-    dir = slash == 0 ? "/" : name.substr(0, slash);
-    entry = name.substr(slash + 1);
-  }
-  if (!entry.empty() && ::stat(dir.c_str(), &st) == 0) {
-    id.dev = st.st_dev;
-    id.ino = st.st_ino;
-    id.entry = entry;
-    id.regular = true;  // it would be created as a regular file
-    id.found = true;
-  }
-  return id;
-}
-
-}  // namespace
-
-bool same_file(const std::string& a, const std::string& b) {
-  int saved = errno;
-  Identity x = identify(a), y = identify(b);
-  errno = saved;
-  return x.found && y.found && x.regular && y.regular && x.dev == y.dev && x.ino == y.ino &&
-         x.entry == y.entry;
-}
 
 bool is_directory(const std::string& name) {
   struct stat st;
@@ -239,6 +146,71 @@ int exit_status_of_system(int r) {
   return WEXITSTATUS(r);
 }
 
-}  // namespace tarsel::os
-
 #endif
+
+bool write_all(Handle h, const void* buffer, std::size_t size) {
+  const char* p = static_cast<const char*>(buffer);
+  while (size > 0) {
+    long long n = write_some(h, p, size);
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::FILE* open_text_write(const std::string& name, bool read_write) {
+  return std::fopen(name.c_str(), read_write ? "w+" : "w");
+}
+
+std::string last_error_text() { return std::strerror(errno); }
+int last_error() { return errno; }
+void clear_error() { errno = 0; }
+
+namespace {
+
+// A file, or, when it does not exist yet, its directory together with the entry's name.
+struct Identity {
+  FileId id;
+  std::string entry;  // set only when the directory stands for a file not yet there
+  bool found = false;
+};
+
+Identity identify(const std::string& name) {
+  Identity who;
+  if (file_id(name, who.id)) {
+    who.found = true;
+    return who;
+  }
+  std::string dir = ".";
+  std::string entry = name;
+  std::size_t slash = name.find_last_of(kSeparators);
+  if (slash != std::string::npos) {
+    dir = name.substr(0, slash + 1);
+    entry = name.substr(slash + 1);
+  }
+  if (!entry.empty() && file_id(dir, who.id)) {
+    if (kNamesIgnoreCase)
+      for (char& ch : entry)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    who.entry = entry;
+    who.id.regular = true;  // it would be created as a regular file
+    who.found = true;
+  }
+  return who;
+}
+
+}  // namespace
+
+bool same_file(const std::string& a, const std::string& b) {
+  int saved = errno;
+  Identity x = identify(a), y = identify(b);
+  errno = saved;
+  return x.found && y.found && x.id.regular && y.id.regular && x.id.volume == y.id.volume &&
+         x.id.index == y.id.index && x.entry == y.entry;
+}
+
+}  // namespace tarsel::os
