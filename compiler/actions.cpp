@@ -1,9 +1,14 @@
 // Action emitters: one action instruction from each action statement, or, in a macro
 // body, an entry that replays the statement when the macro is called.
+#include "compiler/actions.h"
+
 #include <string>
 
 #include "common/encodings.h"
+#include "compiler/diagnostics.h"
 #include "compiler/emit_support.h"
+#include "compiler/operand_values.h"
+#include "compiler/operands.h"
 #include "compiler/recording.h"
 
 namespace rulc {

@@ -1,7 +1,10 @@
 // Aliases: a name that the scanner hands over as a keyword, connective or operator.
+#include "compiler/aliases.h"
+
 #include <array>
 #include <string_view>
 
+#include "compiler/diagnostics.h"
 #include "compiler/scanner.h"
 #include "compiler/symbols.h"
 

@@ -1,9 +1,14 @@
 // Condition emitters: one condition instruction from each condition form.
+#include "compiler/conditions.h"
+
 #include <string>
 #include <vector>
 
 #include "common/encodings.h"
+#include "compiler/diagnostics.h"
 #include "compiler/emit_support.h"
+#include "compiler/operand_values.h"
+#include "compiler/operands.h"
 
 namespace rulc {
 namespace {

@@ -1,8 +1,9 @@
 // Fatal errors and warnings that name the file being read and its line.
+#include "compiler/diagnostics.h"
+
 #include <cstdarg>
 
 #include "common/format.h"
-#include "compiler/rulc.h"
 
 namespace rulc {
 namespace {

@@ -13,6 +13,7 @@
 #include "compiler/scanner.h"
 #include "compiler/symbol_listing.h"
 #include "compiler/symbols.h"
+#include "compiler/system_constants.h"
 #include "compiler/writer.h"
 
 namespace rulc {

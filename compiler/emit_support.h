@@ -7,7 +7,8 @@
 
 #include "common/constants.h"
 #include "common/instruction_set.h"
-#include "compiler/emitters.h"
+#include "compiler/operand_values.h"
+#include "compiler/operands.h"
 
 namespace rulc {
 
@@ -33,8 +34,5 @@ inline void set_variable_operand(Compilation& c, const Symbol* variable,
   convert_LSB_MSB(c, 1, symbol_number(c, variable));
   c.fields.address_MSB += flag;
 }
-
-// The non-empty pieces of text between the separators; a run of separators is one.
-std::vector<std::string> split_parts(const std::string& text, char separator);
 
 }  // namespace rulc

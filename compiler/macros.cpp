@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "compiler/emitters.h"
+#include "compiler/diagnostics.h"
+#include "compiler/recording.h"
 #include "compiler/symbols.h"
+#include "compiler/writer.h"
 
 namespace rulc {
 namespace {

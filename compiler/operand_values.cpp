@@ -1,7 +1,10 @@
 // Operand values as the emitters see them: through the macro call being expanded, and
 // range-checked.
+#include "compiler/operand_values.h"
+
+#include "compiler/diagnostics.h"
 #include "compiler/macros.h"
-#include "compiler/rulc.h"
+#include "compiler/statement_text.h"
 
 namespace rulc {
 namespace {

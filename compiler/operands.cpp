@@ -1,12 +1,16 @@
 // Operand conversions: words into bytes, module pairs, X-10 addresses, status texts and
 // decimal texts, each checked as it is read.
+#include "compiler/operands.h"
+
 #include <cctype>
 #include <climits>
 #include <string>
 #include <vector>
 
 #include "common/encodings.h"
+#include "compiler/diagnostics.h"
 #include "compiler/emit_support.h"
+#include "compiler/operand_values.h"
 
 namespace rulc {
 namespace {

@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "common/format.h"
-#include "compiler/emitters.h"
+#include "compiler/aliases.h"
+#include "compiler/diagnostics.h"
 #include "compiler/macros.h"
 #include "compiler/symbols.h"
+#include "compiler/variables.h"
+#include "compiler/writer.h"
 
 namespace rulc {
 namespace {

@@ -3,6 +3,7 @@
 #include "compiler/recording.h"
 
 #include <utility>
+#include "compiler/actions.h"
 
 namespace rulc {
 namespace {

@@ -1,9 +1,10 @@
-// How an action emitter records itself in the macro body being defined.
+// Macro body entries: how an action emitter records itself in the macro body being defined,
+// and the replay of a recorded entry.
 #pragma once
 
 #include <array>
 
-#include "compiler/emitters.h"
+#include "compiler/actions.h"
 
 namespace rulc {
 
@@ -23,5 +24,8 @@ bool recorded(Compilation& c, Action action, const Operands*... operands) {
   record_entry(c, action, {recorded_operand(operands)...});
   return true;
 }
+
+// Calls the emitter an entry recorded, with the entry's operands (macro expansion).
+void replay_entry(Compilation& c, const Entry& entry);
 
 }  // namespace rulc

@@ -232,35 +232,4 @@ struct Compilation {
   MacroState macros;
 };
 
-// Fatal error: "%s(%d): FATAL: %s\n" with the file being read, its line and the message
-// (cut to 254 characters); unwinds to main, which exits with status.
-[[noreturn]] void myabort(Compilation& c, int status, const char* fmt, ...)
-    __attribute__((format(printf, 3, 4)));
-// "%s(%d): WARNING: %s\n" unless warnings are off.
-void warning(Compilation& c, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-
-// Operand values seen through the macro call being expanded.
-const Symbol* retrieve_symbol(Compilation& c, const Symbol* symbol);
-int retrieve_number(Compilation& c, const Number* number);
-std::string retrieve_string(Compilation& c, const String* string);
-
-// The operand's value, fatal (status 10) when absent or outside min..max.
-int check_number(Compilation& c, const Number* number, const char* label, int min, int max);
-
-// Statement text: append_comment keeps program text (comment 1) and drops source comments
-// (comment 0); update_new_comment replaces the first whole-word old_string by new_string.
-void append_comment(Compilation& c, int comment, const std::string& text);
-void update_new_comment(Compilation& c, const std::string& old_string,
-                        const std::string& new_string);
-
-// Finishes the pending instruction and makes the instruction fields the pending one.
-void add_instruction(Compilation& c, int type, int is_number_def);
-// Indents the pending text and moves the leading blanks and brackets of the statement text
-// onto its end.
-void clean_comment_field(Compilation& c);
-
-// The symbol of name; a missing one is created while a declaration's name is expected (when
-// add is set) and is fatal otherwise.
-Symbol* symbol_lookup(Compilation& c, std::string_view name, bool add);
-
 }  // namespace rulc

@@ -9,7 +9,10 @@
 
 #include "common/format.h"
 #include "common/os_file.h"
+#include "compiler/diagnostics.h"
 #include "compiler/macros.h"
+#include "compiler/statement_text.h"
+#include "compiler/symbols.h"
 
 namespace rulc {
 namespace {

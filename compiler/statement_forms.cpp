@@ -2,8 +2,10 @@
 // A form's emitter runs once its last token has been taken; an action then commits it.
 #include <optional>
 
-#include "compiler/emitters.h"
+#include "compiler/actions.h"
+#include "compiler/conditions.h"
 #include "compiler/parser.h"
+#include "compiler/writer.h"
 
 namespace rulc {
 namespace {

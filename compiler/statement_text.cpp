@@ -1,9 +1,10 @@
 // The statement text that becomes each record's comment.
+#include "compiler/statement_text.h"
+
 #include <algorithm>
 #include <cctype>
 
 #include "common/constants.h"
-#include "compiler/rulc.h"
 
 namespace rulc {
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/format.h"
+#include "compiler/diagnostics.h"
 
 namespace rulc {
 namespace {

@@ -3,6 +3,7 @@
 #include "compiler/symbols.h"
 
 #include <functional>
+#include "compiler/diagnostics.h"
 
 namespace rulc {
 

@@ -1,4 +1,6 @@
 // The names every program starts with, and the guard records of the initialisation preamble.
+#include "compiler/system_constants.h"
+
 #include <array>
 #include <string_view>
 
@@ -6,6 +8,7 @@
 #include "common/encodings.h"
 #include "common/instruction_set.h"
 #include "compiler/symbols.h"
+#include "compiler/writer.h"
 
 namespace rulc {
 namespace {

@@ -1,9 +1,14 @@
 // Numeric constants, variables and timers: redefinition rules, numbering, and the preamble
 // assignment of an initial value.
+#include "compiler/variables.h"
+
 #include "common/constants.h"
 #include "common/instruction_set.h"
-#include "compiler/emitters.h"
+#include "compiler/diagnostics.h"
+#include "compiler/operand_values.h"
+#include "compiler/operands.h"
 #include "compiler/symbols.h"
+#include "compiler/writer.h"
 
 namespace rulc {
 namespace {

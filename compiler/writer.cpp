@@ -6,7 +6,9 @@
 
 #include "common/constants.h"
 #include "common/image.h"
+#include "compiler/diagnostics.h"
 #include "compiler/symbols.h"
+#include "compiler/variables.h"
 
 namespace rulc {
 namespace {

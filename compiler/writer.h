@@ -1,4 +1,4 @@
-// The program image as the writer builds it.
+// One-record-behind writer for the main program and the preamble, and the image it builds.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,12 @@
 #include "compiler/rulc.h"
 
 namespace rulc {
+
+// Finishes the pending instruction and makes the instruction fields the pending one.
+void add_instruction(Compilation& c, int type, int is_number_def);
+// Indents the pending text and moves the leading blanks and brackets of the statement text
+// onto its end.
+void clean_comment_field(Compilation& c);
 
 // The 176128 bytes of the image: the preamble when an initial value was declared (with the
 // guard variable's number and the closing bracket), the main program, empty records.

@@ -12,7 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "compiler/emitters.h"
+#include "compiler/actions.h"
+#include "compiler/conditions.h"
+#include "compiler/operands.h"
+#include "compiler/recording.h"
 
 namespace rulc::testing {
 

@@ -1,0 +1,37 @@
+// Operand conversions: words into bytes, module pairs, X-10 addresses, status texts and
+// decimal texts, each checked as it is read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "compiler/rulc.h"
+
+namespace rulc {
+
+// Module/other kinds of convert_module_other.
+enum ModuleOther : int {
+  MO_PARAM = 1,          // module/param, 0..31
+  MO_POINT = 2,          // module/point, 0..15
+  MO_ZONE = 3,           // module/zone, 0..15; module 0 has zone 0 only
+  MO_MESSAGE = 4,        // module/voxlet message, 0..31
+  MO_BUTTON = 5,         // module/button
+  MO_ASCII_MESSAGE = 6,  // module/ASCII message, 0..127
+};
+// Status text kinds of convert_text.
+enum TextKind : int { TK_IO_STATE = 1, TK_STATUS = 2, TK_X10_STATUS = 3 };
+
+// selector 0: the address word; otherwise the constant word.
+void convert_LSB_MSB(Compilation& c, int selector, int value);
+void convert_module_other(Compilation& c, int kind, const String* combined, const Number* module,
+                          const Number* other);
+void convert_x10_code(Compilation& c, const String* x10_code, const Number* key_code);
+void convert_text(Compilation& c, int kind, const String* text);
+// Decimal value of a text of digits only; -1 when empty or holding anything else.
+int convert_number(const std::string& text);
+void lc_string(std::string& text);
+
+// The non-empty pieces of text between the separators; a run of separators is one.
+std::vector<std::string> split_parts(const std::string& text, char separator);
+
+}  // namespace rulc

@@ -1,0 +1,21 @@
+// Numeric constants, variables and timers: redefinition rules, numbering, and the preamble
+// assignment of an initial value.
+#pragma once
+
+#include <string>
+
+#include "compiler/rulc.h"
+
+namespace rulc {
+
+// Defines a numeric constant (ST_NUMERIC_CONSTANT), a variable (ST_VARIABLE) or a timer
+// (ST_TIMER): variable_no is the number written in parentheses, number the constant's value or
+// the initial value, initialize set when an initial value was written.
+void define_variable_numeric(Compilation& c, int type, const Number* variable_no, Symbol* variable,
+                             const Number* number, bool initialize);
+
+// The next variable or timer number (or the written one, checked) recorded for owner.
+int get_variable_number(Compilation& c, int kind, bool reserve_one, const Number* written,
+                        const std::string& owner);
+
+}  // namespace rulc
