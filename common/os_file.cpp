@@ -162,8 +162,8 @@ bool write_all(Handle h, const void* buffer, std::size_t size) {
   return true;
 }
 
-std::FILE* open_text_write(const std::string& name, bool read_write) {
-  return std::fopen(name.c_str(), read_write ? "w+" : "w");
+std::FILE* open_text_write(const std::string& name) {
+  return std::fopen(name.c_str(), "w");
 }
 
 std::string last_error_text() { return std::strerror(errno); }

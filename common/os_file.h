@@ -21,8 +21,8 @@ long long read(Handle h, void* buffer, std::size_t size);
 bool write_all(Handle h, const void* buffer, std::size_t size);
 bool close(Handle h);
 
-// Text streams: "w" (and "w+" with read_write) in text mode; nullptr on failure.
-std::FILE* open_text_write(const std::string& name, bool read_write);
+// A text stream opened write-only ("w"), created or truncated; nullptr on failure.
+std::FILE* open_text_write(const std::string& name);
 
 // The system's text for the last failed call, and a way to clear the error number.
 std::string last_error_text();

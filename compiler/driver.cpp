@@ -138,7 +138,7 @@ std::optional<int> parse_args(Compilation& c, int argc, char** argv, Files& file
     err.printf("%s: cannot open %s for output\n", pn, files.image_name.c_str());
     return 3;
   }
-  files.symbols = tarsel::os::open_text_write(files.symbol_name, false);
+  files.symbols = tarsel::os::open_text_write(files.symbol_name);
   if (!files.symbols) {
     err.printf("%s: cannot open %s for output\n", pn, files.symbol_name.c_str());
     return 3;

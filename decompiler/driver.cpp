@@ -152,7 +152,7 @@ void Driver::open_output() {
   if (os::same_file(input_filename_, *output_filename_))
     throw Stop{3, strprintf("%s: cannot open %s for output: it is the input file\n",
                             program_name_.c_str(), name)};
-  output_file_ = os::open_text_write(*output_filename_, true);
+  output_file_ = os::open_text_write(*output_filename_);
   if (!output_file_)
     throw Stop{3, strprintf("%s: cannot open %s for output\n", program_name_.c_str(), name)};
 }
