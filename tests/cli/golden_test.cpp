@@ -128,13 +128,31 @@ std::string substitute(std::string command) {
   return command;
 }
 
+bool is_case(const fs::directory_entry& e) {
+  return e.is_regular_file() && e.path().extension() == ".test";
+}
+
 std::vector<std::string> case_files() {
   std::vector<std::string> files;
-  if (fs::exists(cli_cases_dir()))
-    for (const auto& e : fs::recursive_directory_iterator(cli_cases_dir()))
-      if (e.is_regular_file() && e.path().extension() == ".test") files.push_back(e.path().string());
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(cli_cases_dir(), ec), end; !ec && it != end;
+       it.increment(ec))
+    if (is_case(*it)) files.push_back(it->path().string());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// Without this a misplaced or emptied case folder would pass as a suite of no cases.
+TEST(GoldenCases, EveryCaseFolderHoldsCases) {
+  ASSERT_TRUE(fs::is_directory(cli_cases_dir())) << cli_cases_dir() << " is not a folder";
+  std::vector<fs::path> folders = {cli_cases_dir()};
+  for (const auto& e : fs::recursive_directory_iterator(cli_cases_dir()))
+    if (e.is_directory()) folders.push_back(e.path());
+  for (const fs::path& folder : folders) {
+    bool holds_cases = false;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) holds_cases |= is_case(e);
+    EXPECT_TRUE(holds_cases) << folder << " holds no *.test case";
+  }
 }
 
 class Golden : public ::testing::TestWithParam<std::string> {};
@@ -160,7 +178,6 @@ std::string case_label(const ::testing::TestParamInfo<std::string>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(case_files()), case_label);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Golden);
 
 }  // namespace
 }  // namespace tarsel::testing
