@@ -2,9 +2,11 @@
 //
 // A case is a text file of sections, each opened by a header line:
 //   # ...                 what the case checks (lines before the first section)
-//   RUN: command          a shell command, run in a scratch directory (several allowed);
+//   RUN: command          a shell command, run in a scratch directory (several allowed,
+//                         each in a shell of its own, in order, in the same directory);
 //                         %s is the INPUT file's name, %t a name prefix in that directory
-//   STATUS: n             exit status of the last RUN line (default 0)
+//   STATUS: n             exit status of the RUN line just above it; a RUN line without
+//                         one must exit with 0
 //   STDOUT: / STDERR:     the expected output of all RUN lines, byte for byte; a stream
 //                         without a section must stay empty
 //   INPUT:                the rule source, written to %s
@@ -31,10 +33,15 @@ namespace tarsel::testing {
 namespace {
 namespace fs = std::filesystem;
 
+struct RunLine {
+  std::string command;
+  int status = 0;
+  bool status_given = false;
+};
+
 struct GoldenCase {
   std::string name;
-  std::vector<std::string> runs;
-  int status = 0;
+  std::vector<RunLine> runs;
   std::optional<std::string> out, err;
   std::vector<std::pair<std::string, std::string>> files;  // name, content
 };
@@ -96,10 +103,13 @@ GoldenCase parse_case(const fs::path& file) {
   while (std::getline(in, line)) {
     if (starts_with(line, "RUN: ")) {
       flush();
-      c.runs.push_back(line.substr(5));
+      c.runs.push_back({line.substr(5)});
     } else if (starts_with(line, "STATUS: ")) {
       flush();
-      c.status = std::stoi(line.substr(8));
+      if (c.runs.empty() || c.runs.back().status_given)
+        throw std::runtime_error(c.name + ": STATUS without a RUN line of its own: " + line);
+      c.runs.back().status = std::stoi(line.substr(8));
+      c.runs.back().status_given = true;
     } else if (line == "STDOUT:" || line == "STDERR:" || line == "INPUT:") {
       flush();
       section = line.substr(0, line.size() - 1);
@@ -162,12 +172,15 @@ TEST_P(Golden, Matches) {
   ASSERT_FALSE(c.runs.empty()) << c.name << ": no RUN line";
   ScratchDir dir;
   for (const auto& [name, content] : c.files) dir.write(name, content);
-  std::string script;
-  for (const std::string& r : c.runs) script += substitute(r) + "\n";
-  ToolRun run = run_in(dir, script);
-  EXPECT_EQ(run.status, c.status) << c.name << "\nstderr:\n" << run.err;
-  EXPECT_EQ(run.out, c.out.value_or("")) << c.name;
-  EXPECT_EQ(run.err, c.err.value_or("")) << c.name;
+  std::string out, err;
+  for (const RunLine& r : c.runs) {
+    ToolRun run = run_in(dir, substitute(r.command));
+    EXPECT_EQ(run.status, r.status) << c.name << "\nRUN: " << r.command << "\nstderr:\n" << run.err;
+    out += run.out;
+    err += run.err;
+  }
+  EXPECT_EQ(out, c.out.value_or("")) << c.name;
+  EXPECT_EQ(err, c.err.value_or("")) << c.name;
 }
 
 std::string case_label(const ::testing::TestParamInfo<std::string>& info) {
