@@ -1,0 +1,83 @@
+// Runs the manual's examples: every ```rul block is compiled by rulc, and every ```console
+// block's commands are run, their output compared with the lines shown under them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "tests/docs/markdown_blocks.h"
+#include "tests/support/run_tool.h"
+
+namespace tarsel::testing {
+namespace {
+
+struct Command {
+  int line = 0;
+  std::string text;
+  std::string expected;
+};
+
+// "$ " starts a command; the lines up to the next one are what it prints (both streams).
+std::vector<Command> commands_of(const FencedBlock& block) {
+  std::vector<Command> commands;
+  std::istringstream in(block.body);
+  std::string line;
+  int lineno = block.line;
+  while (std::getline(in, line)) {
+    ++lineno;
+    if (line.rfind("$ ", 0) == 0) commands.push_back(Command{lineno, line.substr(2), ""});
+    else if (!commands.empty()) commands.back().expected += line + "\n";
+    else ADD_FAILURE() << block.file << ":" << lineno << ": output before the first command";
+  }
+  return commands;
+}
+
+// Trailing blanks are not compared: the listing pads its columns, editors trim them.
+std::string without_trailing_blanks(const std::string& text) {
+  std::istringstream in(text);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    auto end = line.find_last_not_of(" \t");
+    out += (end == std::string::npos ? "" : line.substr(0, end + 1)) + "\n";
+  }
+  return out;
+}
+
+class ManualExamples : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ManualExamples, CompileAndShowTheToolsRealOutput) {
+  const std::string name = GetParam();
+  const std::filesystem::path path = std::filesystem::path(docs_dir()) / name;
+  ASSERT_TRUE(std::filesystem::exists(path)) << path;
+  ScratchDir dir;
+  int examples = 0;
+  for (const FencedBlock& block : fenced_blocks(name, read_file(path))) {
+    const std::string where = name + ":" + std::to_string(block.line);
+    if (block.language == "rul") {
+      ++examples;
+      const std::string file = block.options.count("file") ? block.options.at("file")
+                                                           : std::string("example.rul");
+      const int status = block.options.count("status") ? std::stoi(block.options.at("status")) : 0;
+      dir.write(file, block.body);
+      ToolRun r = run_in(dir, "rulc " + file);
+      EXPECT_EQ(r.status, status) << where << ": rulc " << file << "\n" << r.err;
+    } else if (block.language == "console") {
+      for (const Command& command : commands_of(block)) {
+        ++examples;
+        ToolRun r = run_in(dir, "{ " + command.text + "\n} 2>&1");
+        EXPECT_EQ(without_trailing_blanks(r.out), without_trailing_blanks(command.expected))
+            << name << ":" << command.line << ": $ " << command.text;
+      }
+    }
+  }
+  EXPECT_GT(examples, 0) << name << " shows no example";
+}
+
+INSTANTIATE_TEST_SUITE_P(Docs, ManualExamples, ::testing::ValuesIn(manual_files()),
+                         [](const auto& info) {
+                           std::string n = info.param.substr(0, info.param.find('.'));
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace tarsel::testing

@@ -1,0 +1,46 @@
+// Splits markdown into its fenced blocks, so that the examples in the manual can be run.
+#include "tests/docs/markdown_blocks.h"
+
+#include <sstream>
+
+namespace tarsel::testing {
+
+std::vector<FencedBlock> fenced_blocks(const std::string& file, const std::string& text) {
+  std::vector<FencedBlock> blocks;
+  std::istringstream in(text);
+  std::string line;
+  int lineno = 0;
+  FencedBlock* open = nullptr;
+  while (std::getline(in, line)) {
+    ++lineno;
+    if (open == nullptr) {
+      if (line.rfind("```", 0) != 0) continue;
+      blocks.push_back(FencedBlock{file, lineno, "", {}, ""});
+      open = &blocks.back();
+      std::istringstream words(line.substr(3));
+      words >> open->language;
+      std::string word;
+      while (words >> word) {
+        auto eq = word.find('=');
+        if (eq == std::string::npos) open->options[word] = "";
+        else open->options[word.substr(0, eq)] = word.substr(eq + 1);
+      }
+    } else if (line.rfind("```", 0) == 0) {
+      open = nullptr;
+    } else {
+      open->body += line + "\n";
+    }
+  }
+  return blocks;
+}
+
+std::vector<std::string> manual_files() {
+  return {"diagnostics.md"};
+  return {"manual.md", "tutorial.md", "language.md", "reference.md", "listing.md",
+          "diagnostics.md"};
+}
+
+std::string docs_dir() { return TARSEL_SOURCE_DIR "/docs"; }
+std::string source_dir() { return TARSEL_SOURCE_DIR; }
+
+}  // namespace tarsel::testing
