@@ -131,30 +131,17 @@ constexpr Lookup kLookup = make_lookup();
 }  // namespace
 
 CodeInfo classify_code(unsigned code, unsigned subcode) {
+  using enum StatementType;
+  for (StatementType type : {If, And, Or, Then, Else}) {
+    const unsigned first = static_cast<unsigned>(form_code(type, 0));
+    if (code >= first && code <= first + 3)
+      return {is_action_type(type) ? CodeMeaning::Action : CodeMeaning::Condition, type,
+              static_cast<int>(code - first)};
+  }
   CodeInfo info;
-  if (code <= 3) return {CodeMeaning::Condition, Connective::If, static_cast<int>(code)};
-  if (code >= 12 && code <= 15)
-    return {CodeMeaning::Condition, Connective::And, static_cast<int>(code - 12)};
-  if (code >= 16 && code <= 19)
-    return {CodeMeaning::Condition, Connective::Or, static_cast<int>(code - 16)};
-  if (code >= 4 && code <= 7)
-    return {CodeMeaning::Action, Connective::Then, static_cast<int>(code - 4)};
-  if (code >= 8 && code <= 11)
-    return {CodeMeaning::Action, Connective::Else, static_cast<int>(code - 8)};
   if (code == kEndOfProgramCode && subcode == kEndOfProgramSubcode)
     info.meaning = CodeMeaning::EndOfProgram;
   return info;
-}
-
-int form_code(Connective connective, int cls) {
-  switch (connective) {
-    case Connective::If: return cls;
-    case Connective::And: return 12 + cls;
-    case Connective::Or: return 16 + cls;
-    case Connective::Then: return 4 + cls;
-    case Connective::Else: return 8 + cls;
-  }
-  return cls;
 }
 
 const KindInfo& kind_info(KindId id) { return kKinds[static_cast<std::size_t>(id)]; }

@@ -7,23 +7,53 @@
 
 namespace tarsel {
 
-// Statement types shared by both tools: 1 If, 2 And, 3 Or, 4 Then, 5 Else.
-enum class Connective : std::uint8_t { If = 1, And = 2, Or = 3, Then = 4, Else = 5 };
+// Statement types shared by both tools. If to Else are the connectives a record's code
+// holds; rulc commits the end of program and then the final write-out through the same
+// step, and ruld's None follows an empty record.
+enum class StatementType : std::uint8_t {
+  None = 0,
+  If = 1,
+  And = 2,
+  Or = 3,
+  Then = 4,
+  Else = 5,
+  EndOfProgram = 6,
+  WriteOut = 7,
+};
+
+constexpr bool is_condition_type(StatementType t) {
+  return t == StatementType::If || t == StatementType::And || t == StatementType::Or;
+}
+constexpr bool is_action_type(StatementType t) {
+  return t == StatementType::Then || t == StatementType::Else;
+}
 
 enum class CodeMeaning : std::uint8_t { Condition, Action, EndOfProgram, NoMeaning };
 
 struct CodeInfo {
   CodeMeaning meaning = CodeMeaning::NoMeaning;
-  Connective connective = Connective::If;  // valid for Condition and Action
-  int cls = 0;                             // class 0..3, valid for Condition and Action
-  int type() const { return static_cast<int>(connective); }
+  StatementType type = StatementType::None;  // If..Else, valid for Condition and Action
+  int cls = 0;                               // class 0..3, valid for Condition and Action
 };
 
 // Classifies a code byte; 127 is the end of program only together with subcode 224.
 CodeInfo classify_code(unsigned code, unsigned subcode);
 
-// If +0, And +12, Or +16 for conditions; Then 4+, Else 8+ for actions.
-int form_code(Connective connective, int cls);
+// The code of a class under a connective: If +0, And +12, Or +16 for conditions; Then 4+,
+// Else 8+ for actions. The other statement types form no code and leave cls as it is.
+constexpr int form_code(StatementType type, int cls) {
+  switch (type) {
+    case StatementType::If: return cls;
+    case StatementType::And: return 12 + cls;
+    case StatementType::Or: return 16 + cls;
+    case StatementType::Then: return 4 + cls;
+    case StatementType::Else: return 8 + cls;
+    case StatementType::None:
+    case StatementType::EndOfProgram:
+    case StatementType::WriteOut: break;
+  }
+  return cls;
+}
 
 constexpr unsigned subcode_kind(unsigned subcode) { return subcode & 0xF0u; }
 constexpr unsigned subcode_low(unsigned subcode) { return subcode & 0x0Fu; }
@@ -115,7 +145,7 @@ std::span<const KindInfo> all_kinds();
 // The code an emitter stores before the connective is applied: the class for a condition,
 // 4 + class (the Then form) for an action.
 constexpr int base_code(const KindInfo& k) {
-  return k.side == Side::Condition ? k.cls : 4 + k.cls;
+  return form_code(k.side == Side::Condition ? StatementType::If : StatementType::Then, k.cls);
 }
 
 // Whether address_MSB marks the comparand as a variable number for this kind.

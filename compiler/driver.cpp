@@ -182,7 +182,7 @@ std::vector<std::uint8_t> compile_text(Compilation& c, const std::string& name, 
   open_main_source(c, name, std::move(text));
   initialize_pgm(c);
   parse(c);
-  add_instruction(c, 6, 0);
+  add_instruction(c, StatementType::EndOfProgram, 0);
   return build_image(c);
 }
 

@@ -42,7 +42,7 @@ void expand(Compilation& c, Macro* macro, std::vector<Param>* param) {
   if (c.options.macro_calls) {
     // an empty record carries the call's text
     c.fields = InstructionFields{};
-    add_instruction(c, 4, 0);
+    add_instruction(c, StatementType::Then, 0);
   }
   w.indent_increase = 1;
 

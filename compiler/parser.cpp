@@ -209,16 +209,18 @@ void Parser::if_statement() {
 // condition = simple_condition { ( "&&" | "||" ) simple_condition }, strictly left to right
 void Parser::condition() {
   simple_condition();
-  add_instruction(c_, 1, 0);
-  c_.instruction_type = 4;
+  add_instruction(c_, StatementType::If, 0);
+  c_.instruction_type = StatementType::Then;
   context_entries_ += 2;
   for (;;) {
-    int type = peek() == T_AND ? 2 : peek() == T_OR ? 3 : 0;
-    if (type == 0) break;
+    const StatementType type = peek() == T_AND  ? StatementType::And
+                               : peek() == T_OR ? StatementType::Or
+                                                : StatementType::None;
+    if (type == StatementType::None) break;
     take();
     simple_condition();
     add_instruction(c_, type, 0);
-    c_.instruction_type = 4;
+    c_.instruction_type = StatementType::Then;
   }
   context_entries_ -= 2;
 }

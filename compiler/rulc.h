@@ -16,9 +16,12 @@
 #include <vector>
 
 #include "common/constants.h"
+#include "common/instruction_set.h"
 #include "common/text_sink.h"
 
 namespace rulc {
+
+using tarsel::StatementType;
 
 // Symbol kinds (stype).
 enum SymbolKind : int {
@@ -175,7 +178,7 @@ struct Writer {
   bool pending = false;  // an instruction waits for the text that follows it
   std::array<std::uint8_t, 6> instruction{};  // pending bytes in record order
   std::string comment;                // pending instruction's text, at most 80
-  int prev_statement_type = -1;       // statement type of the pending instruction
+  StatementType prev_statement_type = StatementType::None;  // of the pending instruction
   int prev_is_number_def = 0;         // 1: the pending instruction belongs to the preamble
 
   bool first_else_statement = false;  // the else keyword was read; its first action unindents
@@ -187,7 +190,7 @@ struct Writer {
 
   // Held while a macro body is recorded, which uses the pending text as scratch.
   std::string saved_comment;
-  int saved_prev_statement_type = -1;
+  StatementType saved_prev_statement_type = StatementType::None;
   int saved_prev_is_number_def = 0;
 };
 
@@ -213,7 +216,7 @@ struct Compilation {
 
   std::string new_comment;          // source text of the statement being read, at most 80
   InstructionFields fields;         // the instruction being built by an emitter
-  int instruction_type = 4;         // 4 then-actions, 5 from the else keyword on
+  StatementType instruction_type = StatementType::Then;  // Else from the else keyword on
 
   // Macro state: recording a body, replaying it.
   bool defining_macro = false;

@@ -242,7 +242,7 @@ bool Scanner::identifier() {
     }
     token(code, n);
     if (code == T_ELSE) {
-      c_.instruction_type = 5;
+      c_.instruction_type = StatementType::Else;
       c_.writer.first_else_statement = true;
     }
     return true;
@@ -281,7 +281,7 @@ void Scanner::classify(std::string_view name) {
     case ST_ALIAS:
       out_.code = s->number;
       if (s->number == T_ELSE) {
-        c_.instruction_type = 5;
+        c_.instruction_type = StatementType::Else;
         c_.writer.first_else_statement = true;
       }
       break;

@@ -40,7 +40,7 @@ constexpr std::string_view kGuardName = "_pgm_initialized";
 constexpr int kGuardProvisionalNumber = 59;
 constexpr int kGuardValue = 65535;
 
-void guard_record(Compilation& c, tarsel::KindId kind, int low, int constant, int type,
+void guard_record(Compilation& c, tarsel::KindId kind, int low, int constant, StatementType type,
                   const char* text) {
   const tarsel::KindInfo& k = tarsel::kind_info(kind);
   c.fields = InstructionFields{};
@@ -70,8 +70,10 @@ void initialize_pgm(Compilation& c) {
 
   // if (_pgm_initialized = 0) { _pgm_initialized = 65535; ... }; its number comes when the
   // image is written
-  guard_record(c, tarsel::KindId::VariableCompare, 3, 0, 1, "if (_pgm_initialized = 0) {");
-  guard_record(c, tarsel::KindId::VariableAssign, 0, kGuardValue, 4, "_pgm_initialized = 65535;");
+  guard_record(c, tarsel::KindId::VariableCompare, 3, 0, StatementType::If,
+               "if (_pgm_initialized = 0) {");
+  guard_record(c, tarsel::KindId::VariableAssign, 0, kGuardValue, StatementType::Then,
+               "_pgm_initialized = 65535;");
   c.new_comment.clear();
 
   Symbol* guard = symbol_lookup(c, kGuardName, true);

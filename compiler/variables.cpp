@@ -74,7 +74,7 @@ void emit_initial_value(Compilation& c, const Symbol& s) {
   c.fields.subcode = k.kind + (s.stype == ST_TIMER ? 3 : 0);
   convert_LSB_MSB(c, 0, s.snumber);
   convert_LSB_MSB(c, 1, s.number);
-  add_instruction(c, 4, 1);
+  add_instruction(c, StatementType::Then, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "common/constants.h"
 #include "common/image.h"
+#include "common/instruction_set.h"
 #include "compiler/diagnostics.h"
 #include "compiler/symbols.h"
 #include "compiler/variables.h"
@@ -15,13 +16,13 @@ namespace {
 
 constexpr int kMaxIndentSpaces = 24;
 
-// Statement types: 1 If, 2 And, 3 Or, 4 Then, 5 Else, 6 end of program, 7 final write-out.
-int base_indent(Writer& w, int type) {
+// Spaces before a record text for its statement type, before the macro levels are added.
+int base_indent(Writer& w, StatementType type) {
   switch (type) {
-    case 2:
-    case 3: return 1;
-    case 4: return 2;
-    case 5:
+    case StatementType::And:
+    case StatementType::Or: return 1;
+    case StatementType::Then: return 2;
+    case StatementType::Else:
       if (w.first_else_statement) {
         // the first else action starts with the else keyword, at the rule's own column
         w.first_else_statement = false;
@@ -32,11 +33,14 @@ int base_indent(Writer& w, int type) {
   }
 }
 
-// The connective of the statement type goes into the class code.
-void apply_connective(InstructionFields& f, int type) {
-  if (type == 2 && f.code >= 0 && f.code <= 3) f.code += 12;
-  if (type == 3 && f.code >= 0 && f.code <= 3) f.code += 16;
-  if (type == 5 && f.code >= 4 && f.code <= 7) f.code += 4;
+// An emitter stores the If or Then form of its class; the statement type gives the
+// connective. Any other code stays, as the empty record of a macro call (code 0) does among
+// actions.
+void apply_connective(InstructionFields& f, StatementType type) {
+  const tarsel::CodeInfo stored = tarsel::classify_code(static_cast<unsigned>(f.code), 0);
+  const bool condition = stored.type == StatementType::If && tarsel::is_condition_type(type);
+  const bool action = stored.type == StatementType::Then && tarsel::is_action_type(type);
+  if (condition || action) f.code = tarsel::form_code(type, stored.cls);
 }
 
 void store_pending(Compilation& c) {
@@ -95,7 +99,7 @@ void clean_comment_field(Compilation& c) {
   w.comment = std::move(text);
 }
 
-void add_instruction(Compilation& c, int type, int is_number_def) {
+void add_instruction(Compilation& c, StatementType type, int is_number_def) {
   Writer& w = c.writer;
   InstructionFields& f = c.fields;
   if (c.defining_macro) {
@@ -104,7 +108,8 @@ void add_instruction(Compilation& c, int type, int is_number_def) {
     if (c.working_macro && !c.working_macro->entries.empty())
       c.working_macro->entries.back().comment = c.new_comment;
   } else {
-    if (type == 6) f = InstructionFields{tarsel::kEndOfProgramCode, tarsel::kEndOfProgramSubcode, 0, 0, 0, 0};
+    if (type == StatementType::EndOfProgram)
+      f = InstructionFields{tarsel::kEndOfProgramCode, tarsel::kEndOfProgramSubcode, 0, 0, 0, 0};
     const int stored = w.pgm_line + (c.numbering.variable_init ? w.var_pgm_line : 0);
     if (stored >= tarsel::kRecordCount)
       myabort(c, 15, "too many output lines (max %d)", tarsel::kRecordCount);
@@ -127,9 +132,9 @@ void add_instruction(Compilation& c, int type, int is_number_def) {
   c.new_comment.clear();
   w.prev_statement_type = type;
   w.prev_is_number_def = is_number_def;
-  if (type == 6) {
+  if (type == StatementType::EndOfProgram) {
     w.comment = "End of Program";
-    add_instruction(c, 7, 0);
+    add_instruction(c, StatementType::WriteOut, 0);
   }
 }
 

@@ -32,7 +32,7 @@ constexpr Forms kAsciiMessageVariable = {"%s Transmit Ascii Module# %d/Variable#
 constexpr Forms kRcsCommand = {"%s Send RCS X10 %c Command: %s",
                                "%s send_rcs_x10(\"%c\", \"%s\");"};
 
-// Indexed by statement type 1..5.
+// Indexed by statement type, If to Else.
 constexpr std::array<std::string_view, 6> kQstepPreface = {"",    "If",     " And",
                                                            " Or", "  Then", "  Else"};
 constexpr std::array<std::string_view, 6> kSourcePreface = {"", "if (", "    ", "    ", "  ", "  "};
@@ -56,6 +56,11 @@ struct Operands {
   std::string_view format(const KindInfo& k) const { return source() ? k.source : k.qstep; }
   std::string_view format(const Forms& f) const { return source() ? f.source : f.qstep; }
 };
+
+std::string_view preface(const std::array<std::string_view, 6>& prefaces,
+                         tarsel::StatementType type) {
+  return prefaces[static_cast<std::size_t>(type)];
+}
 
 std::string num(long long v) { return std::to_string(v); }
 
@@ -210,7 +215,7 @@ std::string render_record(Decompilation& d, const tarsel::Instruction& ins) {
     case CodeMeaning::Condition:
     case CodeMeaning::Action: break;
   }
-  d.type = info.type();
+  d.type = info.type;
   Side side = info.meaning == CodeMeaning::Condition ? Side::Condition : Side::Action;
   const KindInfo* kind =
       tarsel::find_kind(side, static_cast<unsigned>(info.cls), tarsel::subcode_kind(ins.subcode));
@@ -225,7 +230,7 @@ std::string render_record(Decompilation& d, const tarsel::Instruction& ins) {
              ins.constant_MSB,
              tarsel::subcode_low(ins.subcode),
              source ? Notation::Source : Notation::Qstep,
-             source ? kSourcePreface[info.type()] : kQstepPreface[info.type()]};
+             source ? preface(kSourcePreface, info.type) : preface(kQstepPreface, info.type)};
   return render(*kind, o);
 }
 
@@ -235,7 +240,7 @@ std::optional<std::string> decode_qstep(Decompilation& d, const tarsel::Instruct
   // Six zero bytes also read as "If module 0, point 0 is off", which marks nothing; they
   // are an empty slot, so that text is never built.
   if (tarsel::is_empty_record(ins)) {
-    d.type = 0;
+    d.type = tarsel::StatementType::None;
     return std::nullopt;
   }
   return render_record(d, ins);

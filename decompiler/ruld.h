@@ -11,6 +11,7 @@
 
 #include "common/constants.h"
 #include "common/image.h"
+#include "common/instruction_set.h"
 #include "common/text_sink.h"
 
 namespace ruld {
@@ -31,10 +32,11 @@ struct Options {
 // Everything one decompilation works on. A test or a fuzzer may run many in one process.
 struct Decompilation {
   Options options;
-  // Statement type of the instruction just rendered: 1 If, 2 And, 3 Or, 4 Then, 5 Else,
-  // 0 after an empty record. One value across both passes of source mode.
-  int type = 0;
-  int prev_type = 0;            // last non-zero type; source output only
+  // Statement type of the instruction just rendered, None after an empty record. One value
+  // across both passes of source mode.
+  tarsel::StatementType type = tarsel::StatementType::None;
+  // the last type other than None; source output only
+  tarsel::StatementType prev_type = tarsel::StatementType::None;
   bool first_pass = false;      // source mode: marking variables and timers, no text
   bool first_statement = true;  // no source line printed yet
   std::array<bool, tarsel::kVariableCount> define_variable{};  // used in the program

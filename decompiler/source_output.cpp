@@ -7,6 +7,7 @@
 #include "common/constants.h"
 #include "common/format.h"
 #include "common/image.h"
+#include "common/instruction_set.h"
 #include "decompiler/ruld.h"
 
 namespace ruld {
@@ -15,7 +16,7 @@ namespace {
 // A comment starts in this column, or one blank after a longer line, which is never cut.
 constexpr std::size_t kCommentColumn = 51;
 
-enum Type : int { kIf = 1, kAnd = 2, kOr = 3, kThen = 4, kElse = 5 };
+using enum tarsel::StatementType;
 
 const std::uint8_t* record_at(Image pgm, int r) {
   return pgm.data() + static_cast<std::size_t>(r) * tarsel::kRecordSize;
@@ -60,11 +61,11 @@ void output_prev_statement(Decompilation& d, const std::optional<std::string>& p
   std::string line;
   if (prev_statement && !prev_statement->empty()) {
     line = *prev_statement;
-    if (d.type == kAnd)
+    if (d.type == And)
       line += " &&";
-    else if (d.type == kOr)
+    else if (d.type == Or)
       line += " ||";
-    else if (d.type == kThen && d.prev_type != kThen)
+    else if (d.type == Then && d.prev_type != Then)
       line += " ) {";
   } else if (last_statement) {
     line = "}";
@@ -77,10 +78,10 @@ void output_prev_statement(Decompilation& d, const std::optional<std::string>& p
     line += "// ";
     line += *prev_comment;
   }
-  if (d.type == kElse && d.prev_type != kElse) line += "\n} else {";
+  if (d.type == Else && d.prev_type != Else) line += "\n} else {";
   out += line;
   out += '\n';
-  if (d.type == kIf && (d.prev_type == kThen || d.prev_type == kElse)) out += "}\n\n";
+  if (d.type == If && (d.prev_type == Then || d.prev_type == Else)) out += "}\n\n";
 }
 
 }  // namespace
@@ -99,7 +100,7 @@ void dump_source(Decompilation& d, Image pgm, std::string& out) {
     output_prev_statement(d, prev_statement, prev_comment, false, out);
     if (d.options.comments) prev_comment = tarsel::record_comment(record);
     prev_statement = std::move(text);
-    if (d.type != 0) d.prev_type = d.type;
+    if (d.type != None) d.prev_type = d.type;
     if (tarsel::is_end_of_program(ins) && !d.options.decompile_all) break;
   }
   // The last record rendered is still pending: normally the end of program, whose empty

@@ -13,28 +13,27 @@ TEST(CodeByte, Classifies) {
   struct Case {
     unsigned code, subcode;
     CodeMeaning meaning;
-    Connective connective;
+    StatementType type;
     int cls;
   };
   using enum CodeMeaning;
-  using enum Connective;
+  using T = StatementType;
   const Case cases[] = {
-      {0, 0, Condition, If, 0},      {3, 0, Condition, If, 3},
-      {0, 224, Condition, If, 0},    // subcode 224 marks the end only with code 127
-      {12, 0, Condition, And, 0},    {13, 0, Condition, And, 1},
-      {15, 0, Condition, And, 3},    {16, 0, Condition, Or, 0},
-      {19, 0, Condition, Or, 3},     {4, 0, Action, Then, 0},
-      {7, 0, Action, Then, 3},       {8, 0, Action, Else, 0},
-      {11, 0, Action, Else, 3},      {127, 224, EndOfProgram, If, 0},
+      {0, 0, Condition, T::If, 0},      {3, 0, Condition, T::If, 3},
+      {0, 224, Condition, T::If, 0},    // subcode 224 marks the end only with code 127
+      {12, 0, Condition, T::And, 0},    {13, 0, Condition, T::And, 1},
+      {15, 0, Condition, T::And, 3},    {16, 0, Condition, T::Or, 0},
+      {19, 0, Condition, T::Or, 3},     {4, 0, Action, T::Then, 0},
+      {7, 0, Action, T::Then, 3},       {8, 0, Action, T::Else, 0},
+      {11, 0, Action, T::Else, 3},      {127, 224, EndOfProgram, T::None, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     CodeInfo info = classify_code(c.code, c.subcode);
     EXPECT_EQ(info.meaning, c.meaning);
     if (c.meaning == Condition || c.meaning == Action) {
-      EXPECT_EQ(info.connective, c.connective);
+      EXPECT_EQ(info.type, c.type);
       EXPECT_EQ(info.cls, c.cls);
-      EXPECT_EQ(info.type(), static_cast<int>(c.connective));
     }
   }
 }
@@ -48,17 +47,17 @@ TEST(CodeByte, ValuesWithoutMeaning) {
 }
 
 TEST(CodeByte, FormedCodesReadBack) {
-  EXPECT_EQ(form_code(Connective::And, 1), 13);  // And and Or add 12 and 16, not 4 and 8
-  EXPECT_EQ(form_code(Connective::Or, 3), 19);
-  EXPECT_EQ(form_code(Connective::Else, 2), 10);
-  EXPECT_EQ(form_code(Connective::Then, 3), 7);
-  for (Connective c : {Connective::If, Connective::And, Connective::Or, Connective::Then,
-                       Connective::Else})
+  using enum StatementType;
+  EXPECT_EQ(form_code(And, 1), 13);  // And and Or add 12 and 16, not 4 and 8
+  EXPECT_EQ(form_code(Or, 3), 19);
+  EXPECT_EQ(form_code(Else, 2), 10);
+  EXPECT_EQ(form_code(Then, 3), 7);
+  for (StatementType c : {If, And, Or, Then, Else})
     for (int cls = 0; cls < 4; ++cls) {
       CodeInfo info = classify_code(static_cast<unsigned>(form_code(c, cls)), 0);
-      EXPECT_EQ(info.connective, c);
+      EXPECT_EQ(info.type, c);
       EXPECT_EQ(info.cls, cls);
-      bool action = c == Connective::Then || c == Connective::Else;
+      bool action = c == Then || c == Else;
       EXPECT_EQ(info.meaning, action ? CodeMeaning::Action : CodeMeaning::Condition);
     }
 }
@@ -118,7 +117,7 @@ TEST(KindTable, ImpossibleClassesAndKinds) {
 TEST(KindTable, CodesOfStatements) {
   // A Then transmit_ascii_message is code 7; an Else x10_quick_on is code 10.
   EXPECT_EQ(base_code(kind_info(KindId::TransmitAsciiMessage)), 7);
-  EXPECT_EQ(form_code(Connective::Else, kind_info(KindId::X10QuickOn).cls), 10);
+  EXPECT_EQ(form_code(StatementType::Else, kind_info(KindId::X10QuickOn).cls), 10);
   EXPECT_EQ(base_code(kind_info(KindId::Date)), 1);
   // One statement, two kinds: transmit_ir and x10_preset_dim change class.
   EXPECT_EQ(kind_info(KindId::TransmitIrLocal).cls, 1);

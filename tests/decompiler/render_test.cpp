@@ -189,11 +189,11 @@ void check(const RenderCase& c, bool source) {
   SCOPED_TRACE(std::string(c.bytes) + (source ? " source" : " qstep"));
   Decompilation d;
   d.options.rulc_source = source;
-  d.type = 3;
+  d.type = tarsel::StatementType::Or;
   std::optional<std::string> text = decode_qstep(d, instruction(c.bytes));
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(*text, source ? c.source : c.qstep);
-  EXPECT_EQ(d.type, c.type == kUnchanged ? 3 : c.type);
+  EXPECT_EQ(static_cast<int>(d.type), c.type == kUnchanged ? 3 : c.type);
 }
 
 TEST(DecodeQstep, RendersConditions) {
@@ -221,9 +221,9 @@ TEST(DecodeQstep, EmptyRecordHasNoTextAndClearsType) {
   for (bool source : {false, true}) {
     Decompilation d;
     d.options.rulc_source = source;
-    d.type = 4;
+    d.type = tarsel::StatementType::Then;
     EXPECT_EQ(decode_qstep(d, instruction("00 00 00 00 00 00")), std::nullopt);
-    EXPECT_EQ(d.type, 0);
+    EXPECT_EQ(d.type, tarsel::StatementType::None);
   }
 }
 

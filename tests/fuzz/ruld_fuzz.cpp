@@ -47,7 +47,7 @@ void check_lines(const std::vector<std::uint8_t>& pgm, bool source) {
     std::optional<std::string> text = ruld::decode_qstep(d, ins);
     if (text && text->size() > kLineMax) __builtin_trap();
     if (!text && !tarsel::is_empty_record(ins)) __builtin_trap();
-    if (d.type < 0 || d.type > 5) __builtin_trap();
+    if (d.type > tarsel::StatementType::Else) __builtin_trap();
   }
 }
 
