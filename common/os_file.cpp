@@ -9,6 +9,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 #include <sys/stat.h>
 #include <windows.h>
 #else
@@ -62,9 +63,37 @@ bool file_id(const std::string& name, FileId& id) {
 
 Handle open_read(const std::string& name) { return ::_open(name.c_str(), _O_RDONLY | _O_BINARY); }
 
-Handle create_write(const std::string& name) {
-  return ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+namespace {
+
+int mode_flag(bool text) { return text ? _O_TEXT : _O_BINARY; }
+
+Handle open_existing_write(const std::string& name, bool text) {
+  return ::_open(name.c_str(), _O_WRONLY | mode_flag(text));
 }
+
+Handle create_new_write(const std::string& name, bool text) {
+  return ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | mode_flag(text),
+                 _S_IREAD | _S_IWRITE);
+}
+
+bool is_regular(Handle h) {
+  return ::GetFileType(reinterpret_cast<HANDLE>(::_get_osfhandle(h))) == FILE_TYPE_DISK;
+}
+
+bool truncate_to_empty(Handle h) { return ::_chsize_s(h, 0) == 0; }
+
+// Links are left to the file system.
+std::string resolve_links(const std::string& name) { return name; }
+
+bool replace_file(const std::string& from, const std::string& to) {
+  if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  errno = EACCES;
+  return false;
+}
+
+long process_id() { return ::_getpid(); }
+
+}  // namespace
 
 long long read(Handle h, void* buffer, std::size_t size) {
   if (size > static_cast<std::size_t>(INT_MAX)) size = INT_MAX;
@@ -115,13 +144,54 @@ Handle open_read(const std::string& name) {
   return fd;
 }
 
-Handle create_write(const std::string& name) {
+namespace {
+
+Handle open_retrying(const std::string& name, int flags) {
   int fd;
   do {
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    fd = ::open(name.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
+
+// A FIFO blocks here until it has a reader, as for any writer.
+Handle open_existing_write(const std::string& name, bool) { return open_retrying(name, O_WRONLY); }
+
+Handle create_new_write(const std::string& name, bool) {
+  return open_retrying(name, O_WRONLY | O_CREAT | O_EXCL);
+}
+
+bool is_regular(Handle h) {
+  struct stat st;
+  return ::fstat(h, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool truncate_to_empty(Handle h) { return ::ftruncate(h, 0) == 0; }
+
+std::string directory_part(const std::string& name);
+
+// The file that a chain of symbolic links ends at, which need not exist yet.
+std::string resolve_links(const std::string& name) {
+  std::string path = name;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    char target[4096];
+    ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) break;
+    std::string next(target, static_cast<std::size_t>(n));
+    path = next[0] == '/' ? next : directory_part(path) + next;
+  }
+  return path;
+}
+
+bool replace_file(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+long process_id() { return static_cast<long>(::getpid()); }
+
+}  // namespace
 
 long long read(Handle h, void* buffer, std::size_t size) {
   ssize_t n;
@@ -162,8 +232,89 @@ bool write_all(Handle h, const void* buffer, std::size_t size) {
   return true;
 }
 
-std::FILE* open_text_write(const std::string& name) {
-  return std::fopen(name.c_str(), "w");
+namespace {
+
+std::string directory_part(const std::string& name) {
+  std::size_t slash = name.find_last_of(kSeparators);
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// A new file beside target, named after it and this process, created exclusively.
+Handle create_temporary(const std::string& target, bool text, std::string& temporary) {
+  const std::string dir = directory_part(target);
+  const std::string base = target.substr(dir.size(), 64);
+  if (base.empty()) {
+    errno = ENOENT;
+    return kInvalidHandle;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = dir + "." + base + "." + std::to_string(process_id()) + "-" +
+                       std::to_string(attempt) + ".tmp";
+    Handle h = create_new_write(name, text);
+    if (h != kInvalidHandle) {
+      temporary = name;
+      return h;
+    }
+    if (errno != EEXIST) return kInvalidHandle;
+  }
+  return kInvalidHandle;
+}
+
+}  // namespace
+
+bool OutputFile::open(const std::string& name, bool text) {
+  discard();
+  Handle existing = open_existing_write(name, text);
+  if (existing == kInvalidHandle && errno != ENOENT) return false;
+  if (existing != kInvalidHandle && !is_regular(existing)) {
+    handle_ = existing;
+    return true;
+  }
+  target_ = resolve_links(name);
+  handle_ = create_temporary(target_, text, temporary_);
+  if (handle_ != kInvalidHandle) {
+    if (existing != kInvalidHandle) close(existing);
+    return true;
+  }
+  if (existing == kInvalidHandle) return false;
+  // The directory takes no new file but the file itself may be written: replace it in place,
+  // emptied only when the run writes it.
+  handle_ = existing;
+  truncate_pending_ = true;
+  return true;
+}
+
+bool OutputFile::write(const void* data, std::size_t size) {
+  if (truncate_pending_) {
+    if (!truncate_to_empty(handle_)) return false;
+    truncate_pending_ = false;
+  }
+  return write_all(handle_, data, size);
+}
+
+bool OutputFile::finish() {
+  bool ok = !truncate_pending_ || truncate_to_empty(handle_);
+  truncate_pending_ = false;
+  Handle h = handle_;
+  handle_ = kInvalidHandle;
+  return close(h) && ok;
+}
+
+bool OutputFile::commit() {
+  if (temporary_.empty()) return true;
+  if (!replace_file(temporary_, target_)) return false;
+  temporary_.clear();
+  return true;
+}
+
+void OutputFile::discard() {
+  int saved = errno;
+  if (handle_ != kInvalidHandle) close(handle_);
+  handle_ = kInvalidHandle;
+  truncate_pending_ = false;
+  if (!temporary_.empty()) std::remove(temporary_.c_str());
+  temporary_.clear();
+  errno = saved;
 }
 
 std::string last_error_text() { return std::strerror(errno); }

@@ -13,16 +13,43 @@ inline constexpr Handle kInvalidHandle = -1;
 
 // Opens for reading in binary mode. kInvalidHandle on failure (see last_error_text).
 Handle open_read(const std::string& name);
-// Opens write-only in binary mode, creating or truncating; new files get 0666 before the umask.
-Handle create_write(const std::string& name);
 // Bytes read (0 at end of file) or -1 on error. Retries when interrupted.
 long long read(Handle h, void* buffer, std::size_t size);
 // Writes all bytes; false on a failed or short write.
 bool write_all(Handle h, const void* buffer, std::size_t size);
 bool close(Handle h);
 
-// A text stream opened write-only ("w"), created or truncated; nullptr on failure.
-std::FILE* open_text_write(const std::string& name);
+// An output of a run, replaced only when the run succeeds. A regular file (or one not there
+// yet) is written under a temporary name in its own directory and takes its name at commit;
+// a symbolic link has its target replaced. Anything else (a terminal, a pipe, a device) is
+// written directly. Until committed, destruction removes the temporary file.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile() { discard(); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Opens name write-only, in binary or text mode; new and replaced files get 0666 before
+  // the umask. False, with the system's error, when name cannot be written: a read-only
+  // file, a directory, a missing directory.
+  bool open(const std::string& name, bool text);
+  bool is_open() const { return handle_ != kInvalidHandle; }
+  // Writes all bytes; false on a failed or short write.
+  bool write(const void* data, std::size_t size);
+  // Completes the output and closes it; false when that fails.
+  bool finish();
+  // Gives a finished output its name; false when the rename fails.
+  bool commit();
+  // Closes the output and removes the temporary file; the file of that name stays as it was.
+  void discard();
+
+ private:
+  Handle handle_ = kInvalidHandle;
+  std::string target_;     // the file a temporary replaces
+  std::string temporary_;  // empty when written directly or once committed
+  bool truncate_pending_ = false;  // written in place: emptied at the first write or finish
+};
 
 // The system's text for the last failed call, and a way to clear the error number.
 std::string last_error_text();

@@ -33,20 +33,15 @@ constexpr const char* kUsage[] = {
     "  -v            Display version and exit\n",
 };
 
-// The files of one run. Whatever is still open when a fatal error ends the run is closed and
-// left as it was created: empty.
+// The files of one run. An output not committed when the run ends is discarded: the file of
+// its name stays as it was, or is not created.
 struct Files {
   std::string input_filename;
   std::string source;
   std::string image_name;
   std::string symbol_name;
-  tarsel::os::Handle image = tarsel::os::kInvalidHandle;
-  std::FILE* symbols = nullptr;
-
-  ~Files() {
-    if (image != tarsel::os::kInvalidHandle) tarsel::os::close(image);
-    if (symbols) std::fclose(symbols);
-  }
+  tarsel::os::OutputFile image;
+  tarsel::os::OutputFile symbols;
 };
 
 std::string base_name(const char* path) {
@@ -133,13 +128,11 @@ std::optional<int> parse_args(Compilation& c, int argc, char** argv, Files& file
     err.printf("%s: cannot open %s for output: %s\n", pn, refused->c_str(), refusal);
     return 3;
   }
-  files.image = tarsel::os::create_write(files.image_name);
-  if (files.image == tarsel::os::kInvalidHandle) {
+  if (!files.image.open(files.image_name, false)) {
     err.printf("%s: cannot open %s for output\n", pn, files.image_name.c_str());
     return 3;
   }
-  files.symbols = tarsel::os::open_text_write(files.symbol_name);
-  if (!files.symbols) {
+  if (!files.symbols.open(files.symbol_name, true)) {
     err.printf("%s: cannot open %s for output\n", pn, files.symbol_name.c_str());
     return 3;
   }
@@ -150,20 +143,14 @@ int compile_run(Compilation& c, int argc, char** argv, Files& files) {
   if (std::optional<int> status = parse_args(c, argc, argv, files)) return *status;
   const std::vector<std::uint8_t> image = compile_text(c, files.input_filename, std::move(files.source));
 
-  tarsel::os::Handle h = files.image;
-  files.image = tarsel::os::kInvalidHandle;
-  if (!tarsel::os::write_all(h, image.data(), image.size())) {
-    tarsel::os::close(h);
+  if (!files.image.write(image.data(), image.size()) || !files.image.finish())
     cannot_write(c, files.image_name);
-  }
-  if (!tarsel::os::close(h)) cannot_write(c, files.image_name);
-
   const std::string listing = dump_symbols(c);
-  std::FILE* symbols = files.symbols;
-  files.symbols = nullptr;
-  const bool written = std::fwrite(listing.data(), 1, listing.size(), symbols) == listing.size();
-  const bool flushed = written && std::fflush(symbols) == 0 && !std::ferror(symbols);
-  if (std::fclose(symbols) != 0 || !flushed) cannot_write(c, files.symbol_name);
+  if (!files.symbols.write(listing.data(), listing.size()) || !files.symbols.finish())
+    cannot_write(c, files.symbol_name);
+  // both outputs are complete: only now do they replace what their names held
+  if (!files.image.commit()) cannot_write(c, files.image_name);
+  if (!files.symbols.commit()) cannot_write(c, files.symbol_name);
   return 0;
 }
 
@@ -192,7 +179,6 @@ int run(int argc, char** argv, tarsel::TextSink& err) {
   try {
     return compile_run(c, argc, argv, files);
   } catch (const FatalError& e) {
-    // Files opened at start-up are closed as they are: empty.
     err.write(e.text);
     return e.status;
   } catch (const std::bad_alloc&) {

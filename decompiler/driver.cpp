@@ -78,12 +78,11 @@ class Driver {
   std::string input_filename_;
   std::optional<std::string> output_filename_;  // -f
   os::Handle input_ = os::kInvalidHandle;
-  std::FILE* standard_output_;        // until closed
-  std::FILE* output_file_ = nullptr;  // the -f file, until closed
+  std::FILE* standard_output_;  // until closed
+  os::OutputFile output_file_;  // the -f file; replaced only when the run succeeds
 };
 
 Driver::~Driver() {
-  if (output_file_) std::fclose(output_file_);
   if (standard_output_) std::fclose(standard_output_);
   if (input_ != os::kInvalidHandle) os::close(input_);
 }
@@ -152,8 +151,7 @@ void Driver::open_output() {
   if (os::same_file(input_filename_, *output_filename_))
     throw Stop{3, strprintf("%s: cannot open %s for output: it is the input file\n",
                             program_name_.c_str(), name)};
-  output_file_ = os::open_text_write(*output_filename_);
-  if (!output_file_)
+  if (!output_file_.open(*output_filename_, true))
     throw Stop{3, strprintf("%s: cannot open %s for output\n", program_name_.c_str(), name)};
 }
 
@@ -182,18 +180,24 @@ void Driver::write_failed() {
 }
 
 void Driver::write_output(std::string_view text) {
-  std::FILE* f = output_file_ ? output_file_ : standard_output_;
   os::clear_error();
-  if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) write_failed();
+  if (output_filename_) {
+    if (!output_file_.write(text.data(), text.size())) write_failed();
+  } else if (std::fwrite(text.data(), 1, text.size(), standard_output_) != text.size()) {
+    write_failed();
+  }
 }
 
 // Closing flushes: a full disk may show only here.
 void Driver::close_output() {
-  std::FILE*& f = output_file_ ? output_file_ : standard_output_;
   os::clear_error();
-  bool ok = std::ferror(f) == 0;
-  ok = std::fclose(f) == 0 && ok;
-  f = nullptr;
+  if (output_filename_) {
+    if (!output_file_.finish() || !output_file_.commit()) write_failed();
+    return;
+  }
+  bool ok = std::ferror(standard_output_) == 0;
+  ok = std::fclose(standard_output_) == 0 && ok;
+  standard_output_ = nullptr;
   if (!ok) write_failed();
 }
 

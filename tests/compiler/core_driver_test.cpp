@@ -50,7 +50,7 @@ TEST(Driver, RunWritesTheImageAndTheListing) {
   auto perms = std::filesystem::status(dir.file("a.pgm")).permissions();
   EXPECT_EQ(perms & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
 
-  // a second run in the same process starts afresh; a fatal error leaves the files empty
+  // a second run in the same process starts afresh; its fatal error leaves the files as they were
   dir.write("bad.rul", "variable x;\nif (x > 1) x = k;\n");
   err.clear();
   EXPECT_EQ(run_words({"rulc", "-f", dir.file("a.pgm"), "-s", dir.file("a.sym"),
@@ -58,7 +58,7 @@ TEST(Driver, RunWritesTheImageAndTheListing) {
                       err),
             11);
   EXPECT_EQ(err, dir.file("bad.rul") + "(2): FATAL: Symbol \"k\" not previously defined\n");
-  EXPECT_EQ(dir.read("a.pgm"), "");
+  EXPECT_TRUE(dir.read("a.pgm") == image);
 }
 
 TEST(Diagnostics, MessagesAreCutAt254ButParseErrorsPrintWhole) {
