@@ -115,6 +115,11 @@ TEST(Image, ThePreambleCountsTowardsTheLimit) {
   Compiled over = compile(rules(1020, 3, head));
   EXPECT_EQ(over.status, 15);
   EXPECT_EQ(over.err, fatal(1026, "too many output lines (max 2048)"));
+
+  // one record over: 2043 records after the preamble leave no room for the end of program
+  Compiled one_over = compile(rules(1019, 4, head));
+  EXPECT_EQ(one_over.status, 15);
+  EXPECT_EQ(one_over.err, fatal(1025, "too many output lines (max 2048)"));
 }
 
 TEST(Image, TwoCompilationsInARowDoNotShareState) {
