@@ -63,6 +63,8 @@ const Outcome kOutcomes[] = {
     {"variable (1) a;\nvariable b;\nvariable c;", 31,
      fatal(3, "variable number 1 already used by \"a\"")},
     {"variable (60) r;\nvariable (79) s;", 0, ""},
+    {"variable (126) w;", 0, ""},
+    {"variable (127) w;", 0, warned(1, "Using variable #127, variable can only be referenced")},
     {"variable (500) w;", 0, warned(1, "Using variable #500, variable can only be referenced")},
     {"variable (1022) w;", 0, warned(1, "Using variable #1022, variable can only be referenced")},
     {"variable (1023) w;", 31,
