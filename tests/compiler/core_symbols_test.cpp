@@ -24,8 +24,18 @@ std::string timers(int n) {
   return s;
 }
 
+std::string constants(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "constant c" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  return s;
+}
+
 const Outcome kOutcomes[] = {
     // constants
+    // with a thousand names besides the system's the table has grown: names are still found,
+    // and a name that is missing is still reported
+    {constants(1000) + "variable x;\nif (x = c0 && x = c999 && x = c1000) x = 1;", 11,
+     fatal(1002, "Symbol \"c1000\" not previously defined")},
     {"constant Is_on = 1;", 20, fatal(1, "Symbol Is_on previously defined on line 0")},
     {"constant k = 5;\nconstant k = \"abc\";", 0,
      warned(2, "Overwriting user definition of k (was 5, now \"abc\")")},
