@@ -77,6 +77,8 @@ const FatalCase kRejected[] = {
      fatal(1, "number 2147483648 out of range (-2147483648-2147483647)")},
     // the value is checked after the expression
     {"constant k = -7 / 2;", 10, fatal(1, "number -3 out of range (0-65535)")},
+    {"constant k = - 2147483647 - 1;", 10, fatal(1, "number -2147483648 out of range (0-65535)")},
+    {"constant k = -2147483648 * 1;", 10, fatal(1, "number -2147483648 out of range (0-65535)")},
     // nesting beyond the parser's stack ends with a message, not a crash
     {"constant k = " + nested(20000, "(", "1", ")") + ";", 1,
      fatal(1, "parser stack overflow at '('")},
@@ -113,6 +115,9 @@ const ValueCase kValues[] = {
     {"2 * - 3 + 10", 4},
     {"-(2 - 5)", 3},
     {"2147483647 - 2147483647 + 65535", 65535},
+    // the lowest 32-bit value is a value a step may reach
+    {"- 2147483647 - 1 + 2147483647 + 6", 5},
+    {"(-2147483648) / -2147483648 * 7", 7},
 };
 
 TEST(Grammar, ConstantExpressionValues) {
