@@ -97,10 +97,12 @@ TEST(Listing, EachSwitchChangesItsColumn) {
   }
 }
 
+// An If of each of the four condition classes, 0 to 3, gets its blank line.
 TEST(Listing, BlankLineBeforeEveryIfButNotAndOr) {
   ImageFixture f;
   f.add("a300-0500-0100").add("e30c-0000-0c00").add("4011-0000-d007").add("6006-0300-0000")
-      .add("4002-0000-0000").add("6006-0400-0000").add("e07f-0000-0000");
+      .add("4002-0000-0000").add("6006-0400-0000").add("4001-0000-d007").add("6006-0500-0000")
+      .add("2003-0100-0200").add("6006-0600-0000").add("e07f-0000-0000");
   Options o;
   o.blank_lines = true;
   o.comments = o.line_numbers = o.opcode = false;
@@ -113,6 +115,12 @@ TEST(Listing, BlankLineBeforeEveryIfButNotAndOr) {
             "\n"
             " If I/O Error Occurs\n"
             "   Then Send Page# 4\n"
+            "\n"
+            " If Year is > 2000\n"
+            "   Then Send Page# 5\n"
+            "\n"
+            " If Touch Button on Module 1, Button 2 is pressed\n"
+            "   Then Send Page# 6\n"
             " End of Program\n");
 }
 
