@@ -1,0 +1,87 @@
+// The VS Code folder against the real compiler: every snippet, filled in with its
+// placeholders' defaults, compiles, and the problem matcher finds file, line, severity and
+// message in what rulc prints. RULC names the compiler to run.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const rulc = process.env.RULC;
+const skip = !rulc && 'RULC is not set';
+const folder = new URL('../../editors/vscode/', import.meta.url);
+const snippets = JSON.parse(readFileSync(new URL('snippets/rul.json', folder), 'utf8'));
+const manifest = JSON.parse(readFileSync(new URL('package.json', folder), 'utf8'));
+
+// Compiles the files (name -> text) in a fresh directory with rulc main.
+function compile(files, main) {
+  const dir = mkdtempSync(join(tmpdir(), 'rul-vscode-'));
+  try {
+    for (const [name, text] of Object.entries(files)) {
+      mkdirSync(join(dir, name, '..'), { recursive: true });
+      writeFileSync(join(dir, name), text);
+    }
+    return spawnSync(rulc, [main], { cwd: dir, encoding: 'utf8' });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// ${1:text} becomes text and a bare $1 nothing, as an editor leaves them when each tab stop
+// is passed over.
+function filledIn(body) {
+  return body.join('\n').replace(/\$\{\d+:([^}]*)\}/g, '$1').replace(/\$\d+/g, '') + '\n';
+}
+
+for (const [name, snippet] of Object.entries(snippets)) {
+  test(`snippet "${name}" compiles`, { skip }, () => {
+    const run = compile({ 'snippet.rul': filledIn(snippet.body) }, 'snippet.rul');
+    assert.equal(run.status, 0, run.stderr);
+    assert.doesNotMatch(run.stderr, /FATAL/);
+  });
+}
+
+test('the problem matcher reads every located message of rulc', { skip }, () => {
+  const matcher = manifest.contributes.problemMatchers.find((m) => m.name === 'rulc');
+  const { regexp, file, line, severity, message } = matcher.pattern;
+  const read = (text) => {
+    const m = new RegExp(regexp).exec(text.trimEnd());
+    assert.ok(m, `no match in ${JSON.stringify(text)}`);
+    return { file: m[file], line: m[line], severity: m[severity], message: m[message] };
+  };
+  const cases = [
+    {
+      files: { 'porch.rul': 'variable x;\nif (hall = 1) x = 2;\n' },
+      main: 'porch.rul',
+      want: { file: 'porch.rul', line: '2', severity: 'FATAL',
+              message: 'Symbol "hall" not previously defined' },
+    },
+    {
+      files: { 'porch.rul': 'variable x;\nif (time_of_day = "17:30") module_point(1, 2, Turns_on);\n' },
+      main: 'porch.rul',
+      want: { file: 'porch.rul', line: '1', severity: 'WARNING',
+              message: 'Variable number "x" defined, but not used' },
+    },
+    {
+      // an error in an included file names that file as the include wrote it
+      files: {
+        'main.rul': 'include rules/lamps(2).rul\n',
+        'rules/lamps(2).rul': '\nif (month = hall) x10_quick_on("A/1");\n',
+      },
+      main: 'main.rul',
+      want: { file: 'rules/lamps(2).rul', line: '2', severity: 'FATAL',
+              message: 'Symbol "hall" not previously defined' },
+    },
+    {
+      files: { 'self.rul': 'include self.rul\n' },
+      main: 'self.rul',
+      want: { file: 'self.rul', line: '1', severity: undefined,
+              message: 'Includes nested too deeply (maximum of 10)' },
+    },
+  ];
+  for (const { files, main, want } of cases) {
+    const run = compile(files, main);
+    assert.deepEqual(read(run.stderr.split('\n')[0]), want, run.stderr);
+  }
+});
