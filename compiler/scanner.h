@@ -84,9 +84,6 @@ struct Lexeme {
   Macro* macro = nullptr;    // macro name of a call
 };
 
-// The code of a keyword of the language, or 0 when the word is none.
-int keyword_code(std::string_view word);
-
 // Reads a whole source file. On failure returns false with the system's error text.
 bool read_source_file(const std::string& name, std::string& text, std::string& error);
 
