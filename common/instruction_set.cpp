@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/constants.h"
+#include "common/image.h"
 
 namespace tarsel {
 namespace {
@@ -20,74 +21,74 @@ constexpr VariableForm kFlagLsb = VariableForm::FlagConstantLSB;
 
 // Rows are in KindId order; the static_asserts below keep them so.
 constexpr std::array<KindInfo, kKindCount> kKinds = {{
-    {ModulePointCondition, C, 0, 0x00, "module_point", kNone, kNoVar, Shape::ModulePointState,
+    {ModulePointCondition, C, 0, 0x00, kNone, kNoVar, Shape::ModulePointState,
      "%s Module# %d/Point# %d %s", "%s module_point(%d, %d, %s)"},
-    {ModuleParam, C, 0, 0x20, "module_param", kAll, kFlagLsb, Shape::ModuleParam,
+    {ModuleParam, C, 0, 0x20, kAll, kFlagLsb, Shape::ModuleParam,
      "%s Module# %d/Param# %d %s ", "%s module_param(%d, %d) %s "},
-    {ReceiveX10, C, 0, 0x40, "receive_x10", kNone, kNoVar, Shape::X10Address,
+    {ReceiveX10, C, 0, 0x40, kNone, kNoVar, Shape::X10Address,
      "%s X10 %s is received", "%s receive_x10(\"%s\")"},
-    {GandryData, C, 0, 0x60, "gandry_data", kAll, kFlagLsb, Shape::GandryData,
+    {GandryData, C, 0, 0x60, kAll, kFlagLsb, Shape::GandryData,
      "%s Gandry# %d Data %s ", "%s gandry_data(%d) %s "},
-    {TimerCompare, C, 0, 0x80, "", kAll, kFlagLsb, Shape::TimerCompare,
+    {TimerCompare, C, 0, 0x80, kAll, kFlagLsb, Shape::TimerCompare,
      "%s Timer# %d %s ", "%s Timer_%d %s "},
-    {VariableCompare, C, 0, 0xA0, "", kAll, kFlagLsb, Shape::VariableCompare,
+    {VariableCompare, C, 0, 0xA0, kAll, kFlagLsb, Shape::VariableCompare,
      "%s Variable# %d %s ", "%s Variable_%d %s "},
-    {TimeOfDay, C, 0, 0xC0, "time_of_day", kBasic, VariableForm::TimeFlag, Shape::TimeOfDay,
+    {TimeOfDay, C, 0, 0xC0, kBasic, VariableForm::TimeFlag, Shape::TimeOfDay,
      "%s Time of Day %s ", "%s time_of_day %s "},
-    {Month, C, 0, 0xE0, "month", kBasic, kFlag, Shape::Calendar,
+    {Month, C, 0, 0xE0, kBasic, kFlag, Shape::Calendar,
      "%s Month %s ", "%s month %s "},
-    {DayOfMonth, C, 1, 0x00, "day_of_month", kBasic, kFlag, Shape::Calendar,
+    {DayOfMonth, C, 1, 0x00, kBasic, kFlag, Shape::Calendar,
      "%s Day of Month %s ", "%s day_of_month %s "},
-    {DayOfWeek, C, 1, 0x20, "day_of_week", kBasic, kFlag, Shape::Calendar,
+    {DayOfWeek, C, 1, 0x20, kBasic, kFlag, Shape::Calendar,
      "%s Weekday %s ", "%s day_of_week %s "},
-    {Year, C, 1, 0x40, "year", kBasic, kFlag, Shape::Calendar,
+    {Year, C, 1, 0x40, kBasic, kFlag, Shape::Calendar,
      "%s Year %s ", "%s year %s "},
-    {Date, C, 1, 0x60, "date", kBasic, kNoVar, Shape::Date,
+    {Date, C, 1, 0x60, kBasic, kNoVar, Shape::Date,
      "%s Date %s %s", "%s date %s \"%s\""},
-    {ReceiveIr, C, 1, 0xA0, "receive_ir", kNone, kNoVar, Shape::ReceiveIr,
+    {ReceiveIr, C, 1, 0xA0, kNone, kNoVar, Shape::ReceiveIr,
      "%s Receive %s", "%s receive_ir(%s)"},
-    {X10StatusChange, C, 1, 0xC0, "x10_status_change", kNone, kNoVar, Shape::X10Status,
+    {X10StatusChange, C, 1, 0xC0, kNone, kNoVar, Shape::X10Status,
      "%s X10 %s %s", "%s x10_status_change(\"%s\", %s)"},
-    {IoErrorOccurs, C, 2, 0x40, "io_error_occurs", kNone, kNoVar, Shape::NoOperands,
+    {IoErrorOccurs, C, 2, 0x40, kNone, kNoVar, Shape::NoOperands,
      "%s I/O Error Occurs", "%s io_error_occurs"},
-    {TouchButtonPressed, C, 3, 0x20, "touch_button_pressed", kNone, kNoVar, Shape::TouchButton,
+    {TouchButtonPressed, C, 3, 0x20, kNone, kNoVar, Shape::TouchButton,
      "%s Touch Button on Module %d, Button %d is pressed", "%s touch_button_pressed(%d, %d)"},
 
-    {ModulePointAction, A, 0, 0x00, "module_point", kNone, kNoVar, Shape::ModulePointState,
+    {ModulePointAction, A, 0, 0x00, kNone, kNoVar, Shape::ModulePointState,
      "%s Module# %d/Point# %d %s", "%s module_point(%d, %d, %s);"},
-    {SetSlaveVariable, A, 0, 0x20, "set_slave_variable", kNone, kNoVar, Shape::SlaveVariable,
+    {SetSlaveVariable, A, 0, 0x20, kNone, kNoVar, Shape::SlaveVariable,
      "%s Set Slave# %s to %d", "%s set_slave_variable(%s, %d);"},
-    {LoadDataTo, A, 0, 0x40, "load_data_to", kNone, kNoVar, Shape::LoadData,
+    {LoadDataTo, A, 0, 0x40, kNone, kNoVar, Shape::LoadData,
      "%s load data to: Variable# %d", "%s load_data_to(Variable_%d);"},
-    {TransmitX10, A, 0, 0x60, "transmit_x10", kNone, kNoVar, Shape::TransmitX10,
+    {TransmitX10, A, 0, 0x60, kNone, kNoVar, Shape::TransmitX10,
      "%s Transmit X10 %s%s", "%s transmit_x10(\"%s\"%s);"},
-    {TimerAssign, A, 0, 0x80, "", kNone, kFlag, Shape::TimerAssign,
+    {TimerAssign, A, 0, 0x80, kNone, kFlag, Shape::TimerAssign,
      "%s Timer# %d is = ", "%s Timer_%d = "},
-    {VariableAssign, A, 0, 0xA0, "", kNone, kFlag, Shape::VariableAssign,
+    {VariableAssign, A, 0, 0xA0, kNone, kFlag, Shape::VariableAssign,
      "%s Variable# %d %s ", "%s Variable_%d %s "},
-    {TransmitIrLocal, A, 1, 0x80, "transmit_ir", kNone, kFlag, Shape::TransmitIrLocal,
+    {TransmitIrLocal, A, 1, 0x80, kNone, kFlag, Shape::TransmitIrLocal,
      "%s Transmit Infra-Red# %d", "%s transmit_ir(%d);"},
-    {SendRcsX10, A, 1, 0xA0, "send_rcs_x10", kNone, kNoVar, Shape::SendRcs,
+    {SendRcsX10, A, 1, 0xA0, kNone, kNoVar, Shape::SendRcs,
      "%s Set RCS X10 %c Setpoint %d", "%s send_rcs_x10(\"%c\", \"setpoint\", %d);"},
-    {SendGandryThermostat, A, 1, 0xC0, "send_gandry_thermostat", kNone, kNoVar,
+    {SendGandryThermostat, A, 1, 0xC0, kNone, kNoVar,
      Shape::GandryThermostat, "%s Send T-Stat %s ", "%s send_gandry_thermostat(%s);"},
-    {X10PresetDimPcs, A, 1, 0xE0, "x10_preset_dim", kNone, kNoVar, Shape::PresetDimPcs,
+    {X10PresetDimPcs, A, 1, 0xE0, kNone, kNoVar, Shape::PresetDimPcs,
      "%s X10 Preset Dim %s to Level %s", "%s x10_preset_dim(PCS, \"%s\", %s);"},
-    {X10QuickOn, A, 2, 0x00, "x10_quick_on", kNone, kNoVar, Shape::X10Address,
+    {X10QuickOn, A, 2, 0x00, kNone, kNoVar, Shape::X10Address,
      "%s turn X10 %s ON", "%s x10_quick_on(\"%s\");"},
-    {X10QuickOff, A, 2, 0x20, "x10_quick_off", kNone, kNoVar, Shape::X10Address,
+    {X10QuickOff, A, 2, 0x20, kNone, kNoVar, Shape::X10Address,
      "%s turn X10 %s OFF", "%s x10_quick_off(\"%s\");"},
-    {SendPage, A, 2, 0x60, "send_page", kNone, kNoVar, Shape::SendPage,
+    {SendPage, A, 2, 0x60, kNone, kNoVar, Shape::SendPage,
      "%s Send Page# %d", "%s send_page(%d);"},
-    {TransmitIrRemote, A, 2, 0x80, "transmit_ir", kNone, kNoVar, Shape::TransmitIrRemote,
+    {TransmitIrRemote, A, 2, 0x80, kNone, kNoVar, Shape::TransmitIrRemote,
      "%s Transmit %s", "%s transmit_ir(%s);"},
-    {X10PresetDimLeviton, A, 2, 0xA0, "x10_preset_dim", kNone, kNoVar, Shape::PresetDimLeviton,
+    {X10PresetDimLeviton, A, 2, 0xA0, kNone, kNoVar, Shape::PresetDimLeviton,
      "%s Leviton Preset Dim %s to Level %s", "%s x10_preset_dim(Leviton, \"%s\", %s);"},
-    {TransmitX10Group, A, 2, 0xC0, "transmit_x10_group", kNone, kNoVar, Shape::X10Group,
+    {TransmitX10Group, A, 2, 0xC0, kNone, kNoVar, Shape::X10Group,
      "%s Transmit Leviton Group %s", "%s transmit_x10_group(%s);"},
-    {TransmitVoxlet, A, 2, 0xE0, "transmit_voxlet", kNone, kNoVar, Shape::Voxlet,
+    {TransmitVoxlet, A, 2, 0xE0, kNone, kNoVar, Shape::Voxlet,
      "%s Transmit Module# %d/Message# %d", "%s transmit_voxlet(%d, %d);"},
-    {TransmitAsciiMessage, A, 3, 0x00, "transmit_ascii_message", kNone, kFlag,
+    {TransmitAsciiMessage, A, 3, 0x00, kNone, kFlag,
      Shape::AsciiMessage, "%s Transmit Ascii Module# %d/Message# %d",
      "%s transmit_ascii_message(%d, %d);"},
 }};
@@ -154,14 +155,23 @@ const KindInfo* find_kind(Side side, unsigned cls, unsigned kind) {
 
 std::span<const KindInfo> all_kinds() { return kKinds; }
 
-bool has_variable_flag(const KindInfo& k, unsigned address_MSB) {
+unsigned variable_flag_bit(const KindInfo& k) {
   switch (k.variable) {
-    case VariableForm::None: return false;
+    case VariableForm::None: return 0;
     case VariableForm::Flag:
-    case VariableForm::FlagConstantLSB: return (address_MSB & 0x80u) != 0;
-    case VariableForm::TimeFlag: return (address_MSB & 0x20u) != 0;
+    case VariableForm::FlagConstantLSB: return kVariableFlag;
+    case VariableForm::TimeFlag: return kTimeVariableFlag;
   }
-  return false;
+  return 0;
+}
+
+bool has_variable_flag(const KindInfo& k, unsigned address_MSB) {
+  return (address_MSB & variable_flag_bit(k)) != 0;
+}
+
+unsigned flagged_variable(const KindInfo& k, unsigned constant_LSB, unsigned constant_MSB) {
+  if (k.variable == VariableForm::FlagConstantLSB) return constant_LSB;
+  return merge_LSB_MSB(constant_LSB, constant_MSB);
 }
 
 }  // namespace tarsel

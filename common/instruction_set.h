@@ -126,8 +126,6 @@ struct KindInfo {
   Side side;
   std::uint8_t cls;           // class 0..3
   std::uint8_t kind;          // high nibble of subcode: 0x00, 0x20, ... 0xE0
-  std::string_view keyword;   // statement word of the rule language; empty for plain comparisons
-                              // and assignments, which are written without one
   Comparison comparison;
   VariableForm variable;
   Shape shape;
@@ -148,7 +146,12 @@ constexpr int base_code(const KindInfo& k) {
   return form_code(k.side == Side::Condition ? StatementType::If : StatementType::Then, k.cls);
 }
 
+// The bit of address_MSB that marks the comparand as a variable number for this kind; 0 for
+// a kind without a variable form.
+unsigned variable_flag_bit(const KindInfo& k);
 // Whether address_MSB marks the comparand as a variable number for this kind.
 bool has_variable_flag(const KindInfo& k, unsigned address_MSB);
+// The number of the variable that a marked comparand names.
+unsigned flagged_variable(const KindInfo& k, unsigned constant_LSB, unsigned constant_MSB);
 
 }  // namespace tarsel

@@ -98,17 +98,19 @@ void then_assignment(Compilation& c, const Symbol* variable, const Number* opera
   const int op = retrieve_number(c, operation);
   const int left_number = left ? left->snumber : 0;
   // a name that is no timer is assigned as a variable
-  if (left && left->stype == ST_TIMER) {
+  const bool timer = left && left->stype == ST_TIMER;
+  const KindId kind = timer ? KindId::TimerAssign : KindId::VariableAssign;
+  if (timer) {
     if (op != 0) myabort(c, 20, "only \"=\" assignment allowed on a timer");
-    begin_instruction(c, KindId::TimerAssign, kTimerAssignLow);
+    begin_instruction(c, kind, kTimerAssignLow);
   } else {
     if (left_number >= kReservedFirst && left_number <= kReservedLast)
       warning(c, "Variable #%d reserved, Make sure you mean to use it", left_number);
-    begin_instruction(c, KindId::VariableAssign, op);
+    begin_instruction(c, kind, op);
   }
   convert_LSB_MSB(c, 0, left_number);
   if (variable2)
-    set_variable_operand(c, variable2);
+    set_variable_operand(c, kind, variable2);
   else
     convert_LSB_MSB(c, 1, check_number(c, number, "number", 0, 65535));
 }
@@ -118,7 +120,7 @@ void then_transmit_ir(Compilation& c, const String* module_zone, const Number* m
   if (recorded(c, Action::TransmitIr, module_zone, module, zone, ir, variable)) return;
   if (variable) {
     begin_instruction(c, KindId::TransmitIrLocal);
-    set_variable_operand(c, variable);
+    set_variable_operand(c, KindId::TransmitIrLocal, variable);
     return;
   }
   // naming a module, even module 0, sends through a remote transmitter
@@ -239,7 +241,7 @@ void then_transmit_ascii_message(Compilation& c, const String* module_message,
   // the variable mark shares the module's byte, which leaves no room for module 128
   if (module_no > 127) myabort(c, 20, "module %d out of range (0-127)", module_no);
   c.fields.address_MSB = module_no;
-  set_variable_operand(c, variable);
+  set_variable_operand(c, KindId::TransmitAsciiMessage, variable);
 }
 
 }  // namespace rulc

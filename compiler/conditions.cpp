@@ -54,7 +54,7 @@ void calendar_condition(Compilation& c, KindId kind, int condition_code, const N
                         const Symbol* variable, const char* label, int min, int max) {
   begin_comparison(c, kind, condition_code);
   if (variable)
-    set_variable_operand(c, variable);
+    set_variable_operand(c, kind, variable);
   else
     convert_LSB_MSB(c, 1, check_number(c, number, label, min, max));
 }
@@ -66,10 +66,11 @@ void if_compare(Compilation& c, const Symbol* name, int condition_code, const Nu
   const Symbol* left = retrieve_symbol(c, name);
   // a name that is no timer compares as a variable
   const bool timer = left && left->stype == ST_TIMER;
-  begin_comparison(c, timer ? KindId::TimerCompare : KindId::VariableCompare, condition_code);
+  const KindId kind = timer ? KindId::TimerCompare : KindId::VariableCompare;
+  begin_comparison(c, kind, condition_code);
   convert_LSB_MSB(c, 0, left ? left->snumber : 0);
   if (variable)
-    set_variable_operand(c, variable);
+    set_variable_operand(c, kind, variable);
   else
     convert_LSB_MSB(c, 1, check_number(c, number, "number", 0, 65535));
 }
@@ -90,7 +91,7 @@ void if_module_param(Compilation& c, const String* module_param, const Number* m
     // the variable mark shares the module's byte, which leaves no room for module 128
     if (c.fields.address_MSB > 127)
       myabort(c, 20, "module %d out of range (0-127)", c.fields.address_MSB);
-    set_variable_operand(c, variable);
+    set_variable_operand(c, KindId::ModuleParam, variable);
   } else {
     convert_LSB_MSB(c, 1, check_number(c, number, "number", 0, 65535));
   }
@@ -107,7 +108,7 @@ void if_gandry_data(Compilation& c, const Number* gandry_number, int condition_c
   c.fields.address_MSB = check_number(c, gandry_number, "number", tarsel::kGandryModuleMin,
                                       tarsel::kGandryModuleMax);
   if (variable) {
-    set_variable_operand(c, variable);
+    set_variable_operand(c, KindId::GandryData, variable);
   } else {
     const int value = check_number(c, number, "gandry number", -tarsel::kGandryDataBias,
                                    65535 - tarsel::kGandryDataBias);
@@ -119,7 +120,7 @@ void if_time_of_day(Compilation& c, int condition_code, const String* time,
                     const Symbol* variable) {
   begin_comparison(c, KindId::TimeOfDay, condition_code);
   if (variable) {
-    set_variable_operand(c, variable, tarsel::kTimeVariableFlag);
+    set_variable_operand(c, KindId::TimeOfDay, variable);
     return;
   }
   const std::string text = retrieve_string(c, time);

@@ -27,12 +27,11 @@ inline int symbol_number(Compilation& c, const Symbol* name) {
   return s ? s->snumber : 0;
 }
 
-// The comparand is a variable: its number in the constant word, marked by flag in
-// address_MSB.
-inline void set_variable_operand(Compilation& c, const Symbol* variable,
-                                 int flag = tarsel::kVariableFlag) {
+// The comparand is a variable: its number in the constant word, marked in address_MSB with
+// the flag bit of the kind begun.
+inline void set_variable_operand(Compilation& c, tarsel::KindId id, const Symbol* variable) {
   convert_LSB_MSB(c, 1, symbol_number(c, variable));
-  c.fields.address_MSB += flag;
+  c.fields.address_MSB += static_cast<int>(tarsel::variable_flag_bit(tarsel::kind_info(id)));
 }
 
 }  // namespace rulc

@@ -1,7 +1,7 @@
 // First pass of source mode: marking the variables and timers a program uses.
 #include "decompiler/marks.h"
 
-#include "common/constants.h"
+#include "common/image.h"
 
 namespace ruld {
 namespace {
@@ -19,44 +19,30 @@ void mark_timer(Decompilation& d, unsigned number) {
 }  // namespace
 
 void mark_operands(Decompilation& d, const tarsel::KindInfo& kind, const tarsel::Instruction& ins) {
-  const bool flag = (ins.address_MSB & tarsel::kVariableFlag) != 0;
-  const unsigned c16 = tarsel::merge_LSB_MSB(ins.constant_LSB, ins.constant_MSB);
+  if (tarsel::has_variable_flag(kind, ins.address_MSB))
+    mark_variable(d, tarsel::flagged_variable(kind, ins.constant_LSB, ins.constant_MSB));
+  // the operands that name a variable or timer whatever the flag says
   switch (kind.shape) {
-    case Shape::ModuleParam:
-    case Shape::GandryData:
-      if (flag) mark_variable(d, ins.constant_LSB);
-      break;
     case Shape::TimerCompare:
-      if (flag) mark_variable(d, ins.constant_LSB);
       // the comparison names its timer by the low address byte
       mark_timer(d, ins.address_LSB);
       break;
-    case Shape::VariableCompare:
-      if (flag) mark_variable(d, ins.constant_LSB);
-      mark_variable(d, ins.address_LSB);
-      break;
-    case Shape::TimeOfDay:
-      if (ins.address_MSB & tarsel::kTimeVariableFlag) mark_variable(d, c16);
-      break;
-    case Shape::Calendar:
-    case Shape::TransmitIrLocal:
-    case Shape::AsciiMessage:
-      if (flag) mark_variable(d, c16);
-      break;
     case Shape::TimerAssign:
-      if (flag) mark_variable(d, c16);
-      mark_timer(d, tarsel::merge_LSB_MSB(ins.address_LSB, ins.address_MSB & 0x7Fu));
+      mark_timer(d, tarsel::merge_LSB_MSB(ins.address_LSB,
+                                          ins.address_MSB & ~tarsel::variable_flag_bit(kind)));
       break;
+    case Shape::VariableCompare:
     case Shape::VariableAssign:
-      if (flag) mark_variable(d, c16);
-      mark_variable(d, ins.address_LSB);
-      break;
     case Shape::LoadData:
-      // the source form names the receiving variable, so it must be declared
+      // load_data_to's source form names the receiving variable, so it must be declared
       mark_variable(d, ins.address_LSB);
       break;
     case Shape::ModulePointState:
+    case Shape::ModuleParam:
     case Shape::X10Address:
+    case Shape::GandryData:
+    case Shape::TimeOfDay:
+    case Shape::Calendar:
     case Shape::Date:
     case Shape::ReceiveIr:
     case Shape::X10Status:
@@ -64,6 +50,7 @@ void mark_operands(Decompilation& d, const tarsel::KindInfo& kind, const tarsel:
     case Shape::TouchButton:
     case Shape::SlaveVariable:
     case Shape::TransmitX10:
+    case Shape::TransmitIrLocal:
     case Shape::SendRcs:
     case Shape::GandryThermostat:
     case Shape::PresetDimPcs:
@@ -71,7 +58,8 @@ void mark_operands(Decompilation& d, const tarsel::KindInfo& kind, const tarsel:
     case Shape::SendPage:
     case Shape::TransmitIrRemote:
     case Shape::X10Group:
-    case Shape::Voxlet: break;
+    case Shape::Voxlet:
+    case Shape::AsciiMessage: break;
   }
 }
 

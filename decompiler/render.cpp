@@ -39,18 +39,22 @@ constexpr std::array<std::string_view, 6> kSourcePreface = {"", "if (", "    ", 
 
 // The instruction's bytes as the renderers read them, with the notation chosen.
 struct Operands {
+  const KindInfo& kind;
   unsigned address_LSB, address_MSB, constant_LSB, constant_MSB;
   unsigned low;  // comparison code or assignment operator
   Notation notation;
   std::string_view preface;
 
   bool source() const { return notation == Notation::Source; }
-  bool flag() const { return (address_MSB & tarsel::kVariableFlag) != 0; }
-  unsigned msb_unflagged() const { return address_MSB & ~unsigned(tarsel::kVariableFlag); }
+  // The comparand is a variable number, as the kind marks it.
+  bool flag() const { return tarsel::has_variable_flag(kind, address_MSB); }
+  unsigned msb_unflagged() const { return address_MSB & ~tarsel::variable_flag_bit(kind); }
   unsigned a16() const { return tarsel::merge_LSB_MSB(address_LSB, address_MSB); }
   unsigned c16() const { return tarsel::merge_LSB_MSB(constant_LSB, constant_MSB); }
-  // The comparand of kinds that take a flagged variable number from constant_LSB alone.
-  unsigned comparand_lsb() const { return flag() ? constant_LSB : c16(); }
+  // The comparand: the variable's number when marked, else the constant word.
+  unsigned comparand() const {
+    return flag() ? tarsel::flagged_variable(kind, constant_LSB, constant_MSB) : c16();
+  }
   std::string_view cond() const { return tarsel::decode_condition(notation, low); }
   std::string x10() const { return tarsel::decode_x10(address_MSB, address_LSB); }
   std::string_view format(const KindInfo& k) const { return source() ? k.source : k.qstep; }
@@ -101,10 +105,10 @@ std::string with_comparand(const KindInfo& k, const Operands& o, bool assignment
 
 std::string render_time_of_day(const KindInfo& k, const Operands& o) {
   std::string f(o.format(k));
-  if (o.address_MSB & tarsel::kTimeVariableFlag) {
+  if (o.flag()) {
     f += variable_prefix(o.notation);
     f += "%d";
-    return fill(f, {o.preface, o.cond(), num(o.c16())});
+    return fill(f, {o.preface, o.cond(), num(o.comparand())});
   }
   f += o.source() ? "\"%s\"" : "%s";
   return fill(f, {o.preface, o.cond(),
@@ -131,22 +135,23 @@ std::string render(const KindInfo& k, const Operands& o) {
                                 tarsel::decode_io_status(n, k.side == Side::Condition, o.c16())});
     case Shape::ModuleParam:
       return fill(with_comparand(k, o), {o.preface, num(o.address_MSB & 0x3F), num(o.address_LSB),
-                                         o.cond(), num(o.comparand_lsb())});
+                                         o.cond(), num(o.comparand())});
     case Shape::X10Address: return fill(o.format(k), {o.preface, o.x10()});
     case Shape::GandryData: {
-      long long value = o.flag() ? static_cast<long long>(o.constant_LSB)
+      long long value = o.flag() ? static_cast<long long>(o.comparand())
                                  : static_cast<long long>(o.c16()) - tarsel::kGandryDataBias;
       return fill(with_comparand(k, o), {o.preface, num(o.msb_unflagged()), o.cond(), num(value)});
     }
     case Shape::TimerCompare:
       return fill(with_comparand(k, o),
                   {o.preface, num(tarsel::merge_LSB_MSB(o.address_LSB, o.msb_unflagged())),
-                   o.cond(), num(o.comparand_lsb())});
+                   o.cond(), num(o.comparand())});
     case Shape::VariableCompare:
       return fill(with_comparand(k, o),
-                  {o.preface, num(o.address_LSB), o.cond(), num(o.comparand_lsb())});
+                  {o.preface, num(o.address_LSB), o.cond(), num(o.comparand())});
     case Shape::TimeOfDay: return render_time_of_day(k, o);
-    case Shape::Calendar: return fill(with_comparand(k, o), {o.preface, o.cond(), num(o.c16())});
+    case Shape::Calendar:
+      return fill(with_comparand(k, o), {o.preface, o.cond(), num(o.comparand())});
     case Shape::Date:
       return fill(o.format(k),
                   {o.preface, o.cond(), tarsel::decode_date(n, o.constant_LSB, o.constant_MSB)});
@@ -169,14 +174,14 @@ std::string render(const KindInfo& k, const Operands& o) {
     case Shape::TimerAssign:
       return fill(
           with_comparand(k, o, true),
-          {o.preface, num(tarsel::merge_LSB_MSB(o.address_LSB, o.msb_unflagged())), num(o.c16())});
+          {o.preface, num(tarsel::merge_LSB_MSB(o.address_LSB, o.msb_unflagged())), num(o.comparand())});
     case Shape::VariableAssign:
       return fill(
           with_comparand(k, o, true),
-          {o.preface, num(o.address_LSB), tarsel::decode_arithmetic_op(n, o.low), num(o.c16())});
+          {o.preface, num(o.address_LSB), tarsel::decode_arithmetic_op(n, o.low), num(o.comparand())});
     case Shape::TransmitIrLocal:
       return fill(o.flag() ? o.format(kTransmitIrVariable) : o.format(k),
-                  {o.preface, num(o.c16())});
+                  {o.preface, num(o.comparand())});
     case Shape::SendRcs: return render_send_rcs(k, o);
     case Shape::GandryThermostat:
       return fill(o.format(k), {o.preface, tarsel::decode_gandry_thermostat(
@@ -200,7 +205,7 @@ std::string render(const KindInfo& k, const Operands& o) {
       return fill(o.format(k), {o.preface, num(o.address_MSB), num(o.address_LSB)});
     case Shape::AsciiMessage:
       return fill(o.flag() ? o.format(kAsciiMessageVariable) : o.format(k),
-                  {o.preface, num(o.msb_unflagged()), num(o.c16())});
+                  {o.preface, num(o.msb_unflagged()), num(o.comparand())});
   }
   return {};
 }
@@ -224,7 +229,8 @@ std::string render_record(Decompilation& d, const tarsel::Instruction& ins) {
     mark_operands(d, *kind, ins);
     return {};
   }
-  Operands o{ins.address_LSB,
+  Operands o{*kind,
+             ins.address_LSB,
              ins.address_MSB,
              ins.constant_LSB,
              ins.constant_MSB,
