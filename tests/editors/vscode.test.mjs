@@ -1,6 +1,7 @@
 // The VS Code folder against the real compiler: every snippet, filled in with its
 // placeholders' defaults, compiles, and the problem matcher finds file, line, severity and
-// message in what rulc prints. RULC names the compiler to run.
+// message in what rulc prints, and the manual's task uses that matcher. RULC names the
+// compiler to run.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -84,4 +85,14 @@ test('the problem matcher reads every located message of rulc', { skip }, () => 
     const run = compile(files, main);
     assert.deepEqual(read(run.stderr.split('\n')[0]), want, run.stderr);
   }
+});
+
+test('the task in the manual parses and uses the problem matcher', () => {
+  const manual = readFileSync(new URL('../../docs/editors.md', import.meta.url), 'utf8');
+  const block = /```json\n([\s\S]*?)```/.exec(manual);
+  assert.ok(block, 'no json block in docs/editors.md');
+  const task = JSON.parse(block[1]).tasks[0];
+  const names = manifest.contributes.problemMatchers.map((m) => '$' + m.name);
+  assert.ok(names.includes(task.problemMatcher), `${task.problemMatcher} is none of ${names}`);
+  assert.equal(task.command, 'rulc');
 });
