@@ -35,8 +35,8 @@ std::vector<FencedBlock> fenced_blocks(const std::string& file, const std::strin
 }
 
 std::vector<std::string> manual_files() {
-  return {"tutorial.md", "language.md", "reference.md", "listing.md", "diagnostics.md",
-          "pitfalls.md"};
+  return {"manual.md", "tutorial.md", "language.md", "reference.md", "listing.md",
+          "diagnostics.md", "pitfalls.md"};
 }
 
 std::string docs_dir() { return TARSEL_SOURCE_DIR "/docs"; }
