@@ -1,5 +1,7 @@
 // The grammar: which programs it takes, where it stops, and the values of constant
 // expressions.
+#include <algorithm>
+
 #include "tests/compiler/core_fixture.h"
 
 namespace rulc::testing {
@@ -137,6 +139,142 @@ TEST(Grammar, DeepNestingWithinTheStackCompiles) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.record(0).bytes, (std::array<int, 6>{163, 0, 0, 0, 1, 0}));
   EXPECT_EQ(r.record(1).bytes, (std::array<int, 6>{160, 4, 0, 0, 11, 0}));
+}
+
+// The parser's stack holds its first state, then one entry for every symbol of each rule
+// begun and not yet reduced: an item after the first adds the program read so far, an if
+// statement "if", "(" and, once read, the condition and ")", a statement its words and
+// operands up to the number. Inside the number each unary minus and the literal take one
+// entry, so k minus signs fit below a number at depth d while d + k + 1 stays within 10000.
+struct StackCase {
+  const char* source;  // @ marks the number
+  int depth;           // stack entries below the number, counted by hand
+  int value = 1;       // a value the operand takes
+};
+
+const StackCase kStackCases[] = {
+    // declarations: the first item has only the first state below it
+    {"variable (@) v;", 3},
+    {"variable v = @;", 4},
+    {"variable (5) v = @;", 7},
+    {"timer (@) t;", 3},
+    {"variable x;\nvariable (@) v;", 4},
+    {"variable x;\ntimer t = @;", 5},
+    // conditions: "if" "(" below each, and "condition" "&&" below the later ones
+    {"variable x;\nif (x = @) x = 1;", 6},
+    {"variable x;\nif (x = 1 && x = @) x = 1;", 8},
+    {"variable x;\nif (x = 1 || x = 1 && x = @) x = 1;", 8},
+    {"variable x;\nif (month = @) x = 1;", 6},
+    {"variable x;\nif (gandry_data(@) > 1) x = 1;", 6},
+    {"variable x;\nif (gandry_data(5) > @) x = 1;", 9},
+    {"variable x;\nif (receive_x10(\"P\", @)) x = 1;", 8},
+    {"variable x;\nif (receive_ir(@)) x = 1;", 6},
+    {"variable x;\nif (receive_ir(1, @)) x = 1;", 8},
+    {"variable x;\nif (x10_status_change(\"P\", @, Off_command_pair)) x = 1;", 8},
+    {"variable x;\nif (touch_button_pressed(@, 1)) x = 1;", 6},
+    {"variable x;\nif (touch_button_pressed(1, @)) x = 1;", 8},
+    {"variable x;\nif (module_point(@, 2, Is_on)) x = 1;", 6},
+    {"variable x;\nif (module_point(1, @, Is_on)) x = 1;", 8},
+    {"variable x;\nif (module_param(@, 2) > 1) x = 1;", 6},
+    {"variable x;\nif (module_param(5, @) > 1) x = 1;", 8},
+    {"variable x;\nif (module_param(5, 2) > @) x = 1;", 11},
+    {"variable x;\nif (module_param(\"12/31\") > @) x = 1;", 9},
+    // actions: "if" "(" "condition" ")" below each
+    {"variable x;\nif (x = 1) x = @;", 8},
+    {"variable x;\nif (x = 1) module_point(@, 2, Turns_on);", 8},
+    {"variable x;\nif (x = 1) module_point(1, @, Turns_on);", 10},
+    {"variable x;\nif (x = 1) set_slave_variable(\"VANTEL\", @, 5, 100);", 10},
+    {"variable x;\nif (x = 1) set_slave_variable(\"VANTEL\", 5, @, 100);", 12},
+    {"variable x;\nif (x = 1) set_slave_variable(\"VANTEL\", 5, 5, @);", 14},
+    {"variable x;\nif (x = 1) transmit_x10(\"B/21\", @);", 10},
+    {"variable x;\nif (x = 1) transmit_x10(\"A\", Dim, @);", 12},
+    {"variable x;\nif (x = 1) transmit_ir(@);", 8},
+    {"variable x;\nif (x = 1) transmit_ir(\"3/2\", @);", 10},
+    {"variable x;\nif (x = 1) transmit_ir(@, 0, 5);", 8},
+    {"variable x;\nif (x = 1) transmit_ir(1, @, 5);", 10},
+    {"variable x;\nif (x = 1) transmit_ir(0, 0, @);", 12},
+    {"variable x;\nif (x = 1) send_rcs_x10(\"A\", \"Setpoint\", @);", 12, 75},
+    {"variable x;\nif (x = 1) send_gandry_thermostat(@, \"System Mode Heat\");", 8},
+    {"variable x;\nif (x = 1) send_gandry_thermostat(1, \"setpoint\", @);", 12},
+    {"variable x;\nif (x = 1) x10_preset_dim(@, \"A/1\", 31);", 8},
+    {"variable x;\nif (x = 1) x10_preset_dim(PCS, \"A/1\", @);", 12},
+    {"variable x;\nif (x = 1) x10_preset_dim(Leviton, \"P\", 32, @);", 14},
+    {"variable x;\nif (x = 1) x10_quick_on(\"P\", @);", 10},
+    {"variable x;\nif (x = 1) x10_quick_off(\"P\", @);", 10},
+    {"variable x;\nif (x = 1) send_page(@);", 8},
+    {"variable x;\nif (x = 1) transmit_x10_group(\"C\", @, 63);", 10},
+    {"variable x;\nif (x = 1) transmit_x10_group(\"C\", Group_to_preset, @);", 12},
+    {"variable x;\nif (x = 1) transmit_voxlet(@, 0);", 8},
+    {"variable x;\nif (x = 1) transmit_voxlet(128, @);", 10},
+    {"variable x;\nif (x = 1) transmit_ascii_message(@, 0);", 8},
+    {"variable x;\nif (x = 1) transmit_ascii_message(5, @);", 10},
+    // bodies: "{" and the list so far below a later statement of a braced list; the
+    // then-statement and "else" below the else-part
+    {"variable x;\nif (x = 1) { x = 1; x = @; }", 10},
+    {"variable x;\nif (x = 1) x = 1; else x = @;", 10},
+    {"variable x;\nif (x = 1) x = 1; else { x = 1; x = @; }", 12},
+    // macros: "macro", its name, "(", the parameters, ")" and "{" below the first statement of
+    // the body; a call's name, "(", the arguments so far and "," below a later argument
+    {"variable x;\nmacro m() { x = @; }", 10},
+    {"variable x;\nmacro m(number n) { x = @; }", 10},
+    {"variable x;\nmacro m(number a, number b) { x = b; }\nif (x = 1) m(1, @);", 10},
+};
+
+// k unary minus signs before a literal, the whole worth value
+std::string minus_chain(int k, int value = 1) {
+  return nested(k, "- ", std::to_string(k % 2 ? -value : value), "");
+}
+
+std::string with_number(const std::string& source, const std::string& number) {
+  std::string s = source;
+  s.replace(s.find('@'), 1, number);
+  return s;
+}
+
+TEST(Grammar, StackLimitAtTheEdgeOfEachPlace) {
+  constexpr int kMaxEntries = 10000;
+  for (const StackCase& t : kStackCases) {
+    const std::string source = t.source;
+    std::string one_line = source;
+    std::replace(one_line.begin(), one_line.end(), '\n', ' ');
+    SCOPED_TRACE(one_line);
+    const int line = 1 + static_cast<int>(std::count(source.begin(), source.begin() + source.find('@'), '\n'));
+    const int fit = kMaxEntries - t.depth - 1;
+    Compiled fits = compile(with_number(source, minus_chain(fit, t.value)));
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    // one more: the literal is the entry past the limit
+    Compiled over = compile(with_number(source, minus_chain(fit + 1, t.value)));
+    EXPECT_EQ(over.status, 1);
+    EXPECT_EQ(over.err, fatal(line, "parser stack overflow at '" +
+                                        std::to_string(fit % 2 ? t.value : -t.value) + "'"));
+  }
+}
+
+// Inside the number a closing parenthesis takes an entry above the inner value until the pair
+// is reduced, and each operand waiting for a binary operator's right side keeps its value and
+// the operator: "1 * (" is three entries.
+TEST(Grammar, StackLimitCountsParenthesesAndOperators) {
+  struct Case {
+    std::string fits, over, at;
+  };
+  auto times = [](int levels, const std::string& inner) {
+    return nested(levels, "1 * (", inner, ")");
+  };
+  // below the number: the first state, "variable" and "("
+  const Case cases[] = {
+      // 9995 pairs: 3 + 9995 + the inner value + the closing parenthesis = 10000
+      {nested(9995, "(", "1", ")"), nested(9996, "(", "1", ")"), ")"},
+      // 3331 levels: 3 + 9993, then 3 minus signs and the literal = 10000
+      {times(3331, "- - - -1"), times(3331, "- - - - 1"), "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fits.substr(0, 40));
+    Compiled fits = compile("variable (" + c.fits + ") v;");
+    ASSERT_EQ(fits.status, 0) << fits.err;
+    Compiled over = compile("variable (" + c.over + ") v;");
+    EXPECT_EQ(over.status, 1);
+    EXPECT_EQ(over.err, fatal(1, "parser stack overflow at '" + c.at + "'"));
+  }
 }
 
 TEST(Grammar, NamedConstantsWhereAWholeNumberGoes) {
