@@ -19,6 +19,39 @@ long long read(Handle h, void* buffer, std::size_t size);
 bool write_all(Handle h, const void* buffer, std::size_t size);
 bool close(Handle h);
 
+// A file open for reading in binary mode, closed when it goes.
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile() { close(); }
+  InputFile(InputFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kInvalidHandle; }
+  InputFile& operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+      close();
+      handle_ = other.handle_;
+      other.handle_ = kInvalidHandle;
+    }
+    return *this;
+  }
+
+  // False, with the system's error, when name cannot be opened.
+  bool open(const std::string& name) {
+    close();
+    handle_ = open_read(name);
+    return handle_ != kInvalidHandle;
+  }
+  bool is_open() const { return handle_ != kInvalidHandle; }
+  // Bytes read (0 at end of file) or -1 on error.
+  long long read(void* buffer, std::size_t size) { return os::read(handle_, buffer, size); }
+  void close() {
+    if (handle_ != kInvalidHandle) os::close(handle_);
+    handle_ = kInvalidHandle;
+  }
+
+ private:
+  Handle handle_ = kInvalidHandle;
+};
+
 // An output of a run, replaced only when the run succeeds. A regular file (or one not there
 // yet) is written under a temporary name in its own directory and takes its name at commit;
 // a symbolic link has its target replaced. Anything else (a terminal, a pipe, a device) is

@@ -37,7 +37,7 @@ constexpr const char* kUsage[] = {
 // its name stays as it was, or is not created.
 struct Files {
   std::string input_filename;
-  std::string source;
+  SourceInput source;
   std::string image_name;
   std::string symbol_name;
   tarsel::os::OutputFile image;
@@ -95,7 +95,7 @@ std::optional<int> parse_args(Compilation& c, int argc, char** argv, Files& file
   if (argc - g.optind == 1) {
     files.input_filename = argv[g.optind];
     std::string error;
-    if (!read_source_file(files.input_filename, files.source, error)) {
+    if (!open_source_file(files.input_filename, files.source, error)) {
       err.printf("%s: cannot open %s for input\n", pn, files.input_filename.c_str());
       return 2;
     }
@@ -141,7 +141,7 @@ std::optional<int> parse_args(Compilation& c, int argc, char** argv, Files& file
 
 int compile_run(Compilation& c, int argc, char** argv, Files& files) {
   if (std::optional<int> status = parse_args(c, argc, argv, files)) return *status;
-  const std::vector<std::uint8_t> image = compile_text(c, files.input_filename, std::move(files.source));
+  const std::vector<std::uint8_t> image = compile_source(c, files.input_filename, std::move(files.source));
 
   if (!files.image.write(image.data(), image.size()) || !files.image.finish())
     cannot_write(c, files.image_name);
@@ -166,7 +166,11 @@ std::string generate_filename(const std::string& input_filename, const std::stri
 }
 
 std::vector<std::uint8_t> compile_text(Compilation& c, const std::string& name, std::string text) {
-  open_main_source(c, name, std::move(text));
+  return compile_source(c, name, source_text(std::move(text)));
+}
+
+std::vector<std::uint8_t> compile_source(Compilation& c, const std::string& name, SourceInput input) {
+  open_main_source(c, name, std::move(input));
   initialize_pgm(c);
   parse(c);
   add_instruction(c, StatementType::EndOfProgram, 0);

@@ -21,5 +21,7 @@ std::string generate_filename(const std::string& input_filename, const std::stri
 // Compiles text as the main file name: start-up, the parse, the end of program. Returns the
 // image; a fatal error throws FatalError.
 std::vector<std::uint8_t> compile_text(Compilation& c, const std::string& name, std::string text);
+// The same for a source read from its file as the scanner needs it.
+std::vector<std::uint8_t> compile_source(Compilation& c, const std::string& name, SourceInput input);
 
 }  // namespace rulc

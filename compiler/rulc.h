@@ -17,6 +17,7 @@
 
 #include "common/constants.h"
 #include "common/instruction_set.h"
+#include "common/os_file.h"
 #include "common/text_sink.h"
 
 namespace rulc {
@@ -137,11 +138,14 @@ struct SymbolTable {
   std::size_t occupied = 0;       // slots holding a symbol or a removed entry
 };
 
-// One source file as the scanner reads it: all of its text, carriage returns of CR LF pairs
-// already dropped.
+// One source file as the scanner reads it: the text from the current token on, read from
+// the file in chunks as the scanner needs it, the carriage return of every CR LF pair
+// dropped as it arrives.
 struct SourceInput {
   std::string text;
-  std::size_t pos = 0;
+  std::size_t pos = 0;         // next character of text; what lies before it is done with
+  tarsel::os::InputFile file;  // the rest of the file; closed at its end
+  bool held_cr = false;        // a carriage return ended the last chunk: a line feed may follow
 };
 
 // An including file, set aside while the file it includes is read.

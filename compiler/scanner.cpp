@@ -29,14 +29,47 @@ bool is_name_char(char ch) {
 
 const std::string kOneBlank = " ";
 
-// The carriage return of a CR LF pair is not seen; a lone one is an ordinary character.
-std::string fold_line_ends(std::string text) {
-  if (text.find('\r') == std::string::npos) return text;
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-  return out;
+// Sources are read in pieces of this size; memory holds little more than the token at hand.
+constexpr std::size_t kChunkSize = std::size_t{1} << 16;
+
+// Drops the carriage return of every CR LF pair in text from `from` on; a lone one is an
+// ordinary character.
+void fold_line_ends(std::string& text, std::size_t from) {
+  std::size_t out = text.find('\r', from);
+  if (out == std::string::npos) return;
+  for (std::size_t i = out; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text[out++] = text[i];
+  text.resize(out);
+}
+
+enum class Chunk { read, end, failed };
+
+// Appends the next chunk of the file to the text, dropping what lies before pos.
+Chunk read_chunk(SourceInput& in) {
+  if (!in.file.is_open()) return Chunk::end;
+  if (in.pos > 0) {
+    in.text.erase(0, in.pos);
+    in.pos = 0;
+  }
+  const std::size_t from = in.text.size();
+  if (in.held_cr) in.text.push_back('\r');
+  in.held_cr = false;
+  const std::size_t old = in.text.size();
+  in.text.resize(old + kChunkSize);
+  const long long n = in.file.read(in.text.data() + old, kChunkSize);
+  in.text.resize(old + (n > 0 ? static_cast<std::size_t>(n) : 0));
+  if (n < 0) return Chunk::failed;
+  if (n == 0) {
+    // a carriage return at the very end stays an ordinary character
+    in.file.close();
+    return old > from ? Chunk::read : Chunk::end;
+  }
+  fold_line_ends(in.text, from);
+  if (in.text.back() == '\r') {
+    in.text.pop_back();
+    in.held_cr = true;
+  }
+  return Chunk::read;
 }
 
 class Scanner {
@@ -47,12 +80,14 @@ class Scanner {
 
  private:
   SourceInput& in() { return c_.scanner.input; }
-  bool at_end() { return in().pos >= in().text.size(); }
-  char peek_char(std::size_t ahead = 0) {
-    std::size_t at = in().pos + ahead;
-    return at < in().text.size() ? in().text[at] : '\0';
+  // Whether the character ahead of pos exists, reading on as far as it needs. Reading may
+  // move the text, so positions are kept relative to pos.
+  bool has_char(std::size_t ahead) {
+    return in().pos + ahead < in().text.size() || read_up_to(ahead);
   }
-  bool has_char(std::size_t ahead) { return in().pos + ahead < in().text.size(); }
+  bool at_end() { return !has_char(0); }
+  char peek_char(std::size_t ahead = 0) { return has_char(ahead) ? in().text[in().pos + ahead] : '\0'; }
+  bool read_up_to(std::size_t ahead);
 
   // Returns the token of the next n characters.
   void token(int code, std::size_t n);
@@ -68,6 +103,25 @@ class Scanner {
   Compilation& c_;
   Lexeme& out_;
 };
+
+bool Scanner::read_up_to(std::size_t ahead) {
+  while (in().pos + ahead >= in().text.size()) {
+    switch (read_chunk(in())) {
+      case Chunk::read: break;
+      case Chunk::end: return false;
+      case Chunk::failed: {
+        // a file that fails partway must not pass for a shorter program
+        const std::string error = tarsel::os::last_error_text();
+        const std::string& name = c_.working_filename;
+        if (c_.scanner.include_stack.empty())
+          throw FatalError{2, tarsel::strprintf("%s: cannot open %s for input\n",
+                                                c_.program_name.c_str(), name.c_str())};
+        throw FatalError{6, tarsel::strprintf("Can't open %s\n%s\n", name.c_str(), error.c_str())};
+      }
+    }
+  }
+  return true;
+}
 
 void Scanner::token(int code, std::size_t n) {
   out_.code = code;
@@ -100,9 +154,10 @@ void Scanner::include_file() {
     else if (!is_blank(ch)) break;
     ++in().pos;
   }
-  std::size_t start = in().pos;
-  while (!at_end() && !is_blank(peek_char()) && peek_char() != '\n') ++in().pos;
-  std::string name = in().text.substr(start, in().pos - start);
+  std::size_t n = 0;
+  while (has_char(n) && !is_blank(peek_char(n)) && peek_char(n) != '\n') ++n;
+  std::string name = in().text.substr(in().pos, n);
+  in().pos += n;
 
   ScannerState& s = c_.scanner;
   if (static_cast<int>(s.include_stack.size()) >= kMaxIncludeDepth)
@@ -111,24 +166,33 @@ void Scanner::include_file() {
                                           kMaxIncludeDepth)};
   s.include_stack.push_back(IncludeFrame{std::move(s.input), c_.working_filename, c_.lineno});
   c_.lineno = 1;
-  std::string text, error;
-  if (!read_source_file(name, text, error))
+  SourceInput included;
+  std::string error;
+  if (!open_source_file(name, included, error))
     throw FatalError{6, tarsel::strprintf("Can't open %s\n%s\n", name.c_str(), error.c_str())};
-  s.input = SourceInput{fold_line_ends(std::move(text)), 0};
+  s.input = std::move(included);
   c_.working_filename = name;
 }
 
 void Scanner::skip_comment() {
-  while (!at_end() && peek_char() != '\n') ++in().pos;
+  while (has_char(0)) {
+    const std::string& text = in().text;
+    std::size_t end = text.find('\n', in().pos);
+    if (end != std::string::npos) {
+      in().pos = end;
+      return;
+    }
+    in().pos = text.size();  // a long comment is dropped as it is read
+  }
 }
 
 // A double-quoted text on one line, or a lone quote character.
 void Scanner::string_or_quote() {
+  std::size_t close = 1;
+  while (has_char(close) && peek_char(close) != '"' && peek_char(close) != '\n') ++close;
+  if (!has_char(close) || peek_char(close) != '"') return token('"', 1);
+  const std::size_t n = close + 1;
   const std::string& text = in().text;
-  std::size_t close = in().pos + 1;
-  while (close < text.size() && text[close] != '"' && text[close] != '\n') ++close;
-  if (close >= text.size() || text[close] != '"') return token('"', 1);
-  const std::size_t n = close + 1 - in().pos;
   out_.code = T_STRING_LITERAL;
   out_.text.assign(text, in().pos, n);
   out_.sval.assign(text, in().pos + 1, n - 2);
@@ -313,33 +377,27 @@ void Scanner::scan() {
 
 }  // namespace
 
-bool read_source_file(const std::string& name, std::string& text, std::string& error) {
+bool open_source_file(const std::string& name, SourceInput& input, std::string& error) {
   tarsel::os::clear_error();
-  tarsel::os::Handle h = tarsel::os::open_read(name);
-  if (h == tarsel::os::kInvalidHandle) {
+  SourceInput opened;
+  if (!opened.file.open(name) || read_chunk(opened) == Chunk::failed) {
     error = tarsel::os::last_error_text();
     return false;
   }
-  std::string raw;
-  char buffer[1 << 16];
-  for (;;) {
-    long long n = tarsel::os::read(h, buffer, sizeof buffer);
-    if (n < 0) {
-      error = tarsel::os::last_error_text();
-      tarsel::os::close(h);
-      return false;
-    }
-    if (n == 0) break;
-    raw.append(buffer, static_cast<std::size_t>(n));
-  }
-  tarsel::os::close(h);
-  text = std::move(raw);
+  input = std::move(opened);
   return true;
 }
 
-void open_main_source(Compilation& c, const std::string& name, std::string text) {
+SourceInput source_text(std::string text) {
+  SourceInput input;
+  input.text = std::move(text);
+  fold_line_ends(input.text, 0);
+  return input;
+}
+
+void open_main_source(Compilation& c, const std::string& name, SourceInput input) {
   c.scanner = ScannerState{};
-  c.scanner.input.text = fold_line_ends(std::move(text));
+  c.scanner.input = std::move(input);
   c.working_filename = name;
   c.lineno = 1;
 }

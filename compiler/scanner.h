@@ -84,12 +84,16 @@ struct Lexeme {
   Macro* macro = nullptr;    // macro name of a call
 };
 
-// Reads a whole source file. On failure returns false with the system's error text.
-bool read_source_file(const std::string& name, std::string& text, std::string& error);
+// Opens a source file and reads its first chunk, so that a directory or a file that cannot
+// be read fails here. On failure returns false with the system's error text.
+bool open_source_file(const std::string& name, SourceInput& input, std::string& error);
 
-// Makes text the main file the scanner reads. Here and in include files the carriage return
-// of every CR LF pair is dropped.
-void open_main_source(Compilation& c, const std::string& name, std::string text);
+// A source held in memory as a whole.
+SourceInput source_text(std::string text);
+
+// Makes input the main file the scanner reads. Here and in include files the carriage
+// return of every CR LF pair is dropped.
+void open_main_source(Compilation& c, const std::string& name, SourceInput input);
 
 // Reads the next token; its source text has been added to the statement text.
 void next_token(Compilation& c, Lexeme& out);
