@@ -65,7 +65,6 @@ TEST(CodeByte, FormedCodesReadBack) {
 TEST(SubcodeByte, SplitsIntoKindAndLowNibble) {
   EXPECT_EQ(subcode_kind(0xA3), 0xA0u);
   EXPECT_EQ(subcode_low(0xA3), 3u);
-  EXPECT_EQ(form_subcode(0xC0, 3), 0xC3u);
   // A timer assignment written as 0x83 is the same kind as 0x80.
   EXPECT_EQ(find_kind(Side::Action, 0, subcode_kind(0x83)), find_kind(Side::Action, 0, 0x80));
 }
@@ -114,18 +113,6 @@ TEST(KindTable, ImpossibleClassesAndKinds) {
   EXPECT_EQ(find_kind(Side::Action, 0, 0x83), nullptr);  // a whole subcode is not a kind
 }
 
-TEST(KindTable, CodesOfStatements) {
-  // A Then transmit_ascii_message is code 7; an Else x10_quick_on is code 10.
-  EXPECT_EQ(base_code(kind_info(KindId::TransmitAsciiMessage)), 7);
-  EXPECT_EQ(form_code(StatementType::Else, kind_info(KindId::X10QuickOn).cls), 10);
-  EXPECT_EQ(base_code(kind_info(KindId::Date)), 1);
-  // One statement, two kinds: transmit_ir and x10_preset_dim change class.
-  EXPECT_EQ(kind_info(KindId::TransmitIrLocal).cls, 1);
-  EXPECT_EQ(kind_info(KindId::TransmitIrRemote).cls, 2);
-  EXPECT_EQ(kind_info(KindId::X10PresetDimPcs).kind, 0xE0);
-  EXPECT_EQ(kind_info(KindId::X10PresetDimLeviton).kind, 0xA0);
-}
-
 TEST(KindTable, VariableFlagBitPerKind) {
   const KindInfo& time = kind_info(KindId::TimeOfDay);
   EXPECT_TRUE(has_variable_flag(time, 0x20));
@@ -137,17 +124,6 @@ TEST(KindTable, VariableFlagBitPerKind) {
   EXPECT_TRUE(has_variable_flag(kind_info(KindId::TransmitAsciiMessage), 0x85));
   EXPECT_FALSE(has_variable_flag(kind_info(KindId::ReceiveX10), 0x80));
   EXPECT_FALSE(has_variable_flag(kind_info(KindId::Date), 0x80));  // a date has no variable form
-}
-
-TEST(KindTable, ComparisonsAccepted) {
-  // time_of_day, month, day_of_month, day_of_week, year and date take only >, <, != and =.
-  for (KindId id : {KindId::TimeOfDay, KindId::Month, KindId::DayOfMonth, KindId::DayOfWeek,
-                    KindId::Year, KindId::Date})
-    EXPECT_EQ(kind_info(id).comparison, Comparison::Basic) << static_cast<int>(id);
-  for (KindId id : {KindId::ModuleParam, KindId::GandryData, KindId::TimerCompare,
-                    KindId::VariableCompare})
-    EXPECT_EQ(kind_info(id).comparison, Comparison::All) << static_cast<int>(id);
-  EXPECT_EQ(kind_info(KindId::ReceiveIr).comparison, Comparison::None);
 }
 
 }  // namespace

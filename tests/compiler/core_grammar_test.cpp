@@ -295,6 +295,66 @@ TEST(Grammar, NamedConstantsWhereAWholeNumberGoes) {
                          }));
 }
 
+// The code byte is the statement's connective plus its kind's class, the subcode the kind
+// plus the comparison: one statement can take two kinds of different classes.
+TEST(Grammar, EachStatementTakesTheClassAndKindOfItsForm) {
+  Compiled r = compile(
+      "variable x;\n"
+      "if (date = \"01/01/2000\" && year > 2000 || x = 1) {\n"
+      "  transmit_ascii_message(5, 1); transmit_ir(5); transmit_ir(1, 0, 5);\n"
+      "  x10_preset_dim(PCS, \"A/1\", 31);\n"
+      "} else {\n"
+      "  x10_quick_on(\"A/1\"); x10_preset_dim(Leviton, \"A/1\", 63); send_page(2);\n"
+      "}\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  struct CodeAndSubcode {
+    int code, subcode;
+    bool operator==(const CodeAndSubcode&) const = default;
+  };
+  std::vector<CodeAndSubcode> got;
+  for (int i = 0; i < 10; ++i) got.push_back({r.record(i).bytes[1], r.record(i).bytes[0]});
+  const std::vector<CodeAndSubcode> expected = {
+      {0 + 1, 0x63},   // If date, class 1, =
+      {12 + 1, 0x40},  // And year, class 1, >
+      {16 + 0, 0xA3},  // Or variable, class 0, =
+      {4 + 3, 0x00},   // Then transmit_ascii_message, class 3
+      {4 + 1, 0x80},   // Then transmit_ir local, class 1
+      {4 + 2, 0x80},   // Then transmit_ir remote, class 2
+      {4 + 1, 0xE0},   // Then x10_preset_dim PCS, class 1
+      {8 + 2, 0x00},   // Else x10_quick_on, class 2
+      {8 + 2, 0xA0},   // Else x10_preset_dim Leviton, class 2
+      {8 + 2, 0x60},   // Else send_page, class 2
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].code, expected[i].code);
+    EXPECT_EQ(got[i].subcode, expected[i].subcode);
+  }
+}
+
+// Module parameters, Gandry data, variables and timers take the becomes comparisons B> B<
+// B!= B= (4 to 7); time of day and the calendar conditions refuse them.
+TEST(Grammar, BecomesComparisonsWhereTheKindTakesThem) {
+  Compiled r = compile(
+      "variable x;\ntimer t;\n"
+      "if (module_param(5, 2) B> 1 && gandry_data(5) B< 1 && x B!= 1 && t B= 2) x = 1;\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.record(0).bytes[0] & 0x0F, 4);
+  EXPECT_EQ(r.record(1).bytes[0] & 0x0F, 5);
+  EXPECT_EQ(r.record(2).bytes[0] & 0x0F, 6);
+  EXPECT_EQ(r.record(3).bytes[0] & 0x0F, 7);
+
+  const std::string only_basic = R"(condition must be ">", "<", "!=", or "=")";
+  for (const char* condition :
+       {"time_of_day B> \"17:30\"", "month B< 3", "day_of_month B!= 3", "day_of_week B= Friday",
+        "year B> 2000", "date B= \"01/01/2000\""}) {
+    SCOPED_TRACE(condition);
+    Compiled refused = compile(std::string("variable x;\nif (") + condition + ") x = 1;\n");
+    EXPECT_EQ(refused.status, 20);
+    EXPECT_EQ(refused.err, fatal(2, only_basic));
+  }
+}
+
 TEST(Grammar, FormsChooseTheirEmitterByTheOperandsWritten) {
   Compiled r = compile(
       "variable v;\nvariable x;\n"
