@@ -63,7 +63,6 @@ TEST(Records, EmptyAndEndOfProgram) {
   EXPECT_TRUE(is_end_of_program(Instruction{0xE0, 0x7F, 1, 2, 3, 4}));
   EXPECT_FALSE(is_end_of_program(Instruction{0x00, 0x7F, 0, 0, 0, 0}));
   EXPECT_FALSE(is_end_of_program(Instruction{0xE0, 0x00, 0, 0, 0, 0}));
-  EXPECT_EQ(kImageSize, 176128u);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ using R = std::vector<Record>;
 TEST(Image, DeclarationsWithoutInitialValuesGiveNoPreamble) {
   Compiled r = compile("variable x;\ntimer t;\nconstant k = 4;\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.image.size(), tarsel::kImageSize);
+  EXPECT_EQ(r.image.size(), 2048u * 86u);
   EXPECT_EQ(r.record(0), end_of_program());
   EXPECT_TRUE(r.empty_from(1));
 }
