@@ -65,7 +65,7 @@ void dump_listing(Decompilation& d, Image pgm, std::string& out) {
     if (o.comments) {
       out += ' ';
       out += space;
-      out += tarsel::record_comment(record);
+      append_record_text(out, record);
     }
     out += '\n';
     if (tarsel::is_end_of_program(ins) && !o.decompile_all) break;

@@ -50,6 +50,10 @@ using Image = std::span<const std::uint8_t, tarsel::kImageSize>;
 // record. Sets d.type, and during the first pass only marks variables and timers.
 std::optional<std::string> decode_qstep(Decompilation& d, const tarsel::Instruction& ins);
 
+// Appends the text of a record as every output shows it: on one line, each control
+// character (tabs aside) written as '?'.
+void append_record_text(std::string& out, const std::uint8_t* record);
+
 // The whole output for an image: the listing, or the source program with -s.
 // Appends to out; the caller writes it wherever it goes.
 void dump_output(Decompilation& d, Image pgm, std::string& out);

@@ -52,7 +52,7 @@ void declare(const std::array<bool, N>& used, const char* word, const char* name
 // Prints the line of the record before the current one; d.type is already the current
 // record's type, which decides how the previous line ends and what follows it.
 void output_prev_statement(Decompilation& d, const std::optional<std::string>& prev_statement,
-                           std::optional<std::string_view> prev_comment, bool last_statement,
+                           const std::optional<std::string>& prev_comment, bool last_statement,
                            std::string& out) {
   if (d.first_statement) {
     d.first_statement = false;
@@ -92,13 +92,16 @@ void dump_source(Decompilation& d, Image pgm, std::string& out) {
   declare(d.define_timer, "timer", "Timer_", d.options.keep_numbers, out);
 
   std::optional<std::string> prev_statement;
-  std::optional<std::string_view> prev_comment;
+  std::optional<std::string> prev_comment;
   for (int r = 0; r < tarsel::kRecordCount; ++r) {
     const std::uint8_t* record = record_at(pgm, r);
     tarsel::Instruction ins = tarsel::read_instruction(record);
     std::optional<std::string> text = decode_qstep(d, ins);
     output_prev_statement(d, prev_statement, prev_comment, false, out);
-    if (d.options.comments) prev_comment = tarsel::record_comment(record);
+    if (d.options.comments) {
+      prev_comment.emplace();
+      append_record_text(*prev_comment, record);
+    }
     prev_statement = std::move(text);
     if (d.type != None) d.prev_type = d.type;
     if (tarsel::is_end_of_program(ins) && !d.options.decompile_all) break;

@@ -182,3 +182,18 @@ TEST(Listing, ImageWithoutEndListsAllRecords) {
 
 }  // namespace
 }  // namespace ruld::testing
+
+namespace ruld::testing {
+namespace {
+
+TEST(Listing, ControlCharactersInTextsShowAsQuestionMarks) {
+  ImageFixture f;
+  f.add("e07f-0000-0000", "a\nb\rc\x1b[2Jd\x7f" "e\tf\x80g\x01");
+  Options o;
+  o.statements = false;
+  o.opcode = false;
+  EXPECT_EQ(decompile(f, o), "   1   a?b?c?[2Jd?e\tf\x80g?\n");
+}
+
+}  // namespace
+}  // namespace ruld::testing

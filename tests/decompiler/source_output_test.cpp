@@ -169,3 +169,20 @@ TEST(SourceOutput, OneContextPerRun) {
 
 }  // namespace
 }  // namespace ruld::testing
+
+namespace ruld::testing {
+namespace {
+
+// A crafted text with a line feed must not put code of its own into the source.
+TEST(SourceOutput, ControlCharactersInTextsStayInTheComment) {
+  ImageFixture f;
+  f.add("4002-0000-0000", "if (io_error_occurs) {\ntransmit_x10(\"A/1\", On);\r")
+      .add("6006-0600-0000", "send_page(6);\x1b")
+      .add("e07f-0000-0000", "End\tof Program");
+  EXPECT_EQ(decompile(f, source()),
+            at51("if ( io_error_occurs ) {", "if (io_error_occurs) {?transmit_x10(\"A/1\", On);?") +
+                at51("   send_page(6);", "send_page(6);?") + at51("}", "End\tof Program"));
+}
+
+}  // namespace
+}  // namespace ruld::testing
