@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "tests/docs/markdown_blocks.h"
@@ -71,6 +73,56 @@ TEST_P(ManualExamples, CompileAndShowTheToolsRealOutput) {
     }
   }
   EXPECT_GT(examples, 0) << name << " shows no example";
+}
+
+// The anchor a heading gets: lower case, blanks as "-", other punctuation dropped.
+std::string anchor_of(const std::string& heading) {
+  std::string anchor;
+  for (unsigned char ch : heading) {
+    if (std::isalnum(ch) || ch == '_' || ch == '-') anchor += static_cast<char>(std::tolower(ch));
+    else if (ch == ' ') anchor += '-';
+  }
+  return anchor;
+}
+
+std::set<std::string> anchors_of(const std::string& markdown) {
+  std::set<std::string> anchors;
+  std::istringstream in(markdown);
+  std::string line;
+  bool fenced = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("```", 0) == 0) fenced = !fenced;
+    if (fenced || line.rfind("#", 0) != 0) continue;
+    const std::string heading = line.substr(line.find_first_not_of('#'));
+    anchors.insert(anchor_of(heading.substr(heading.find_first_not_of(' '))));
+  }
+  return anchors;
+}
+
+TEST(ManualLinks, AnchorsFollowTheHeadings) {
+  EXPECT_EQ(anchor_of("module_point (condition)"), "module_point-condition");
+  EXPECT_EQ(anchor_of("rulc: command line and files"), "rulc-command-line-and-files");
+  EXPECT_EQ(anchor_of("`month`, day_of_month, year"), "month-day_of_month-year");
+}
+
+TEST_P(ManualExamples, LinksLeadToPagesAndHeadingsThatExist) {
+  const std::string name = GetParam();
+  const std::string text = read_file(std::filesystem::path(docs_dir()) / name);
+  static const std::regex link(R"(\]\(([^)#:]*)(#[^)]*)?\))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), link);
+       it != std::sregex_iterator(); ++it) {
+    const std::string page = (*it)[1].str().empty() ? name : (*it)[1].str();
+    const std::filesystem::path target = std::filesystem::path(docs_dir()) / page;
+    if (!std::filesystem::exists(target)) {
+      ADD_FAILURE() << name << ": link to " << page << ", which does not exist";
+      continue;
+    }
+    if ((*it)[2].matched) {
+      const std::string anchor = (*it)[2].str().substr(1);
+      EXPECT_TRUE(anchors_of(read_file(target)).count(anchor))
+          << name << ": link to " << page << "#" << anchor << ", which has no such heading";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Docs, ManualExamples, ::testing::ValuesIn(manual_files()),
