@@ -341,6 +341,8 @@ constexpr std::string_view gandry_fan(unsigned value) { return value == 0 ? "Aut
 
 }  // namespace
 
+std::span<const GandryCommand> gandry_commands() { return kGandryCommands; }
+
 const GandryCommand* find_gandry_command(std::string_view lowered) {
   for (const GandryCommand& c : kGandryCommands)
     if (c.text == lowered) return &c;

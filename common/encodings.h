@@ -138,6 +138,8 @@ struct GandryCommand {
 };
 // The eight commands; nullptr when the lower-cased text is none of them.
 const GandryCommand* find_gandry_command(std::string_view lowered);
+// All eight, in table order.
+std::span<const GandryCommand> gandry_commands();
 std::string decode_gandry_thermostat(Notation n, unsigned address_LSB, unsigned address_MSB,
                                      unsigned constant_LSB);
 
