@@ -39,6 +39,7 @@ struct Decompilation {
   tarsel::StatementType prev_type = tarsel::StatementType::None;
   bool first_pass = false;      // source mode: marking variables and timers, no text
   bool first_statement = true;  // no source line printed yet
+  bool statement_since_brace = false;  // a statement line was printed since the last "}"
   std::array<bool, tarsel::kVariableCount> define_variable{};  // used in the program
   std::array<bool, tarsel::kTimerCount> define_timer{};
 };

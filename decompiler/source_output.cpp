@@ -67,8 +67,11 @@ void output_prev_statement(Decompilation& d, const std::optional<std::string>& p
       line += " ||";
     else if (d.type == Then && d.prev_type != Then)
       line += " ) {";
-  } else if (last_statement) {
+    d.statement_since_brace = true;
+  } else if (last_statement && d.statement_since_brace) {
+    // a brace with no statement before it would close what was never opened
     line = "}";
+    d.statement_since_brace = false;
   }
   if (prev_comment) {
     if (line.size() < kCommentColumn)
@@ -81,7 +84,10 @@ void output_prev_statement(Decompilation& d, const std::optional<std::string>& p
   if (d.type == Else && d.prev_type != Else) line += "\n} else {";
   out += line;
   out += '\n';
-  if (d.type == If && (d.prev_type == Then || d.prev_type == Else)) out += "}\n\n";
+  if (d.type == If && (d.prev_type == Then || d.prev_type == Else) && d.statement_since_brace) {
+    out += "}\n\n";
+    d.statement_since_brace = false;
+  }
 }
 
 }  // namespace

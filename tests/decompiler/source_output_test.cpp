@@ -97,11 +97,12 @@ TEST(SourceOutput, LongLineKeepsItsEndBeforeTheComment) {
                 at51("   send_page(1);", "page") + at51("}", ""));
 }
 
-TEST(SourceOutput, FirstRecordEndOfProgram) {
+TEST(SourceOutput, FirstRecordEndOfProgramClosesNothing) {
+  // no statement was written, so there is no brace to close
   ImageFixture f;
   f.add("e07f-0000-0000", "End of Program");
-  EXPECT_EQ(decompile(f, source()), at51("}", "End of Program"));
-  EXPECT_EQ(decompile(f, source(false)), "}\n");
+  EXPECT_EQ(decompile(f, source()), std::string(51, ' ') + "// End of Program\n");
+  EXPECT_EQ(decompile(f, source(false)), "\n");
 }
 
 TEST(SourceOutput, EmptyRecordBetweenIfAndThenTakesALine) {
@@ -125,11 +126,10 @@ TEST(SourceOutput, CodeWithoutMeaningPrintsOnlyItsCommentAndKeepsTheType) {
 
 TEST(SourceOutput, TypeCarriesOverFromTheFirstPass) {
   // The first pass ends on a Then action; a leading record without meaning keeps that
-  // type, so the If after it closes a rule that was never opened.
+  // type, but no statement stands before the If, so it closes nothing.
   ImageFixture f;
   f.add("00c8-0000-0000").add("4002-0000-0000").add("6006-0300-0000").add("e07f-0000-0000");
-  EXPECT_EQ(decompile(f, source(false)),
-            "\n}\n\nif ( io_error_occurs ) {\n   send_page(3);\n}\n");
+  EXPECT_EQ(decompile(f, source(false)), "\nif ( io_error_occurs ) {\n   send_page(3);\n}\n");
 }
 
 TEST(SourceOutput, AllRecordsEndWithoutClosingBraceWhenTheLastIsEmpty) {
