@@ -19,8 +19,6 @@ using tarsel::KindId;
 // Variables the controller keeps for itself; assigning one draws a warning.
 constexpr int kReservedFirst = 60;
 constexpr int kReservedLast = 79;
-// The subcode low nibble written for a timer assignment (readers ignore it).
-constexpr int kTimerAssignLow = 3;
 
 // A house text that must be exactly one capital letter A..P: its index 0..15.
 int single_house_letter(Compilation& c, const std::string& text) {
@@ -99,15 +97,10 @@ void then_assignment(Compilation& c, const Symbol* variable, const Number* opera
   const int left_number = left ? left->snumber : 0;
   // a name that is no timer is assigned as a variable
   const bool timer = left && left->stype == ST_TIMER;
-  const KindId kind = timer ? KindId::TimerAssign : KindId::VariableAssign;
-  if (timer) {
-    if (op != 0) myabort(c, 20, "only \"=\" assignment allowed on a timer");
-    begin_instruction(c, kind, kTimerAssignLow);
-  } else {
-    if (left_number >= kReservedFirst && left_number <= kReservedLast)
-      warning(c, "Variable #%d reserved, Make sure you mean to use it", left_number);
-    begin_instruction(c, kind, op);
-  }
+  if (timer && op != 0) myabort(c, 20, "only \"=\" assignment allowed on a timer");
+  if (!timer && left_number >= kReservedFirst && left_number <= kReservedLast)
+    warning(c, "Variable #%d reserved, Make sure you mean to use it", left_number);
+  const KindId kind = begin_assignment(c, timer, op);
   convert_LSB_MSB(c, 0, left_number);
   if (variable2)
     set_variable_operand(c, kind, variable2);

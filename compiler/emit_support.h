@@ -21,6 +21,15 @@ inline void begin_instruction(Compilation& c, tarsel::KindId id, int low = 0) {
   c.fields.subcode = k.kind + low;
 }
 
+// Starts the assignment to a timer (written with the low nibble 3, which readers ignore) or
+// to a variable (with its operator, 0 for "="). Returns the kind begun.
+inline tarsel::KindId begin_assignment(Compilation& c, bool timer, int op) {
+  constexpr int kTimerAssignLow = 3;
+  const tarsel::KindId id = timer ? tarsel::KindId::TimerAssign : tarsel::KindId::VariableAssign;
+  begin_instruction(c, id, timer ? kTimerAssignLow : op);
+  return id;
+}
+
 // The variable or timer number a name operand stands for, seen through the macro call.
 inline int symbol_number(Compilation& c, const Symbol* name) {
   const Symbol* s = retrieve_symbol(c, name);

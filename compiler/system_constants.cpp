@@ -7,6 +7,7 @@
 #include "common/constants.h"
 #include "common/encodings.h"
 #include "common/instruction_set.h"
+#include "compiler/emit_support.h"
 #include "compiler/symbols.h"
 #include "compiler/writer.h"
 
@@ -42,12 +43,8 @@ constexpr int kGuardValue = 65535;
 
 void guard_record(Compilation& c, tarsel::KindId kind, int low, int constant, StatementType type,
                   const char* text) {
-  const tarsel::KindInfo& k = tarsel::kind_info(kind);
-  c.fields = InstructionFields{};
-  c.fields.code = tarsel::base_code(k);
-  c.fields.subcode = k.kind + low;
-  c.fields.constant_LSB = constant & 0xFF;
-  c.fields.constant_MSB = (constant >> 8) & 0xFF;
+  begin_instruction(c, kind, low);
+  convert_LSB_MSB(c, 1, constant);
   c.new_comment = text;
   add_instruction(c, type, 1);
 }

@@ -5,6 +5,7 @@
 #include "common/constants.h"
 #include "common/instruction_set.h"
 #include "compiler/diagnostics.h"
+#include "compiler/emit_support.h"
 #include "compiler/operand_values.h"
 #include "compiler/operands.h"
 #include "compiler/symbols.h"
@@ -66,12 +67,7 @@ void check_redefinition(Compilation& c, const Symbol& s, int type, int new_value
 
 // The initial value as an assignment in the preamble, with the declaration's text.
 void emit_initial_value(Compilation& c, const Symbol& s) {
-  c.fields = InstructionFields{};
-  const tarsel::KindInfo& k = tarsel::kind_info(
-      s.stype == ST_TIMER ? tarsel::KindId::TimerAssign : tarsel::KindId::VariableAssign);
-  c.fields.code = tarsel::base_code(k);
-  // a timer assignment is written with the low nibble 3, a variable one with "=" (0)
-  c.fields.subcode = k.kind + (s.stype == ST_TIMER ? 3 : 0);
+  begin_assignment(c, s.stype == ST_TIMER, 0);
   convert_LSB_MSB(c, 0, s.snumber);
   convert_LSB_MSB(c, 1, s.number);
   add_instruction(c, StatementType::Then, 1);
