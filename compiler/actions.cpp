@@ -10,22 +10,13 @@
 #include "compiler/operand_values.h"
 #include "compiler/operands.h"
 #include "compiler/recording.h"
+#include "compiler/variables.h"
 
 namespace rulc {
 namespace {
 
 using tarsel::KindId;
 
-// Variables the controller keeps for itself; assigning one draws a warning.
-constexpr int kReservedFirst = 60;
-constexpr int kReservedLast = 79;
-
-// A house text that must be exactly one capital letter A..P: its index 0..15.
-int single_house_letter(Compilation& c, const std::string& text) {
-  if (text.size() != 1 || text[0] < 'A' || text[0] > 'P')
-    myabort(c, 20, "house code %s out of range (A-P)", text.c_str());
-  return text[0] - 'A';
-}
 
 std::string lowered(Compilation& c, const String* text) {
   std::string s = retrieve_string(c, text);
@@ -98,7 +89,7 @@ void then_assignment(Compilation& c, const Symbol* variable, const Number* opera
   // a name that is no timer is assigned as a variable
   const bool timer = left && left->stype == ST_TIMER;
   if (timer && op != 0) myabort(c, 20, "only \"=\" assignment allowed on a timer");
-  if (!timer && left_number >= kReservedFirst && left_number <= kReservedLast)
+  if (!timer && is_reserved_variable(left_number))
     warning(c, "Variable #%d reserved, Make sure you mean to use it", left_number);
   const KindId kind = begin_assignment(c, timer, op);
   convert_LSB_MSB(c, 0, left_number);
@@ -130,10 +121,7 @@ void then_send_rcs_x10(Compilation& c, const String* x10, const String* command,
                        const Number* setpoint) {
   if (recorded(c, Action::SendRcsX10, x10, command, setpoint)) return;
   begin_instruction(c, KindId::SendRcsX10);
-  const std::string house = retrieve_string(c, x10);
-  if (house.size() != 1) myabort(c, 20, "house code %s out of range (A-P)", house.c_str());
-  if (house[0] < 'A' || house[0] > 'P') myabort(c, 20, "house code %c out of range (A-P)", house[0]);
-  c.fields.address_MSB = house[0] - 'A';
+  c.fields.address_MSB = convert_house_code(c, retrieve_string(c, x10));
   const std::string word = lowered(c, command);
   std::string request = std::string(tarsel::kRcsRequestTemperatureText);
   lc_string(request);
@@ -205,7 +193,7 @@ void then_transmit_x10_group(Compilation& c, const String* house_code, const Num
                              const Number* preset) {
   if (recorded(c, Action::TransmitX10Group, house_code, command, preset)) return;
   begin_instruction(c, KindId::TransmitX10Group);
-  const int house = single_house_letter(c, retrieve_string(c, house_code));
+  const int house = convert_house_code(c, retrieve_string(c, house_code));
   c.fields.address_LSB =
       check_number(c, command, "group command", tarsel::kGroupToOff, tarsel::kGroupToPreset);
   c.fields.address_MSB = house;

@@ -121,11 +121,25 @@ void convert_module_other(Compilation& c, int kind, const String* combined, cons
   }
 }
 
+void check_house_length(Compilation& c, const std::string& house) {
+  if (house.size() != 1) myabort(c, 20, "house code %s out of range (A-P)", house.c_str());
+}
+
+int house_index(Compilation& c, char letter) {
+  if (letter < 'A' || letter > 'P') myabort(c, 20, "house code %c out of range (A-P)", letter);
+  return letter - 'A';
+}
+
+int convert_house_code(Compilation& c, const std::string& house) {
+  check_house_length(c, house);
+  return house_index(c, house[0]);
+}
+
 void convert_x10_code(Compilation& c, const String* x10_code, const Number* key_code) {
   const std::string text = retrieve_string(c, x10_code);
   const std::vector<std::string> parts = split_parts(text, '/');
   if (parts.empty()) myabort(c, 20, "house code/key code \"%s\" invalid", text.c_str());
-  if (parts[0].size() != 1) myabort(c, 20, "house code %s out of range (A-P)", parts[0].c_str());
+  check_house_length(c, parts[0]);
   int key = 0;
   if (key_code) {
     key = retrieve_number(c, key_code);
@@ -133,11 +147,11 @@ void convert_x10_code(Compilation& c, const String* x10_code, const Number* key_
     if (parts.size() < 2) myabort(c, 20, "house code/key code \"%s\" invalid", text.c_str());
     key = leading_number(parts[1]);
   }
-  const char house = parts[0][0];
-  if (house < 'A' || house > 'P') myabort(c, 20, "house code %c out of range (A-P)", house);
+  // the letter is checked after the key is found
+  const int house = house_index(c, parts[0][0]);
   if (key < 1 || key > 32) myabort(c, 20, "key code %d out of range (1-32)", key);
   c.fields.address_LSB = key - 1;
-  c.fields.address_MSB = house - 'A';
+  c.fields.address_MSB = house;
 }
 
 void convert_text(Compilation& c, int kind, const String* text) {

@@ -26,6 +26,11 @@ void convert_LSB_MSB(Compilation& c, int selector, int value);
 void convert_module_other(Compilation& c, int kind, const String* combined, const Number* module,
                           const Number* other);
 void convert_x10_code(Compilation& c, const String* x10_code, const Number* key_code);
+// A house code: one letter A..P, its index 0..15. The length is checked first, then the
+// letter; convert_x10_code finds the key between the two.
+int convert_house_code(Compilation& c, const std::string& house);
+void check_house_length(Compilation& c, const std::string& house);
+int house_index(Compilation& c, char letter);
 void convert_text(Compilation& c, int kind, const String* text);
 // Decimal value of a text of digits only; -1 when empty or holding anything else.
 int convert_number(const std::string& text);

@@ -2,6 +2,7 @@
 #include "compiler/system_constants.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "common/constants.h"
@@ -9,6 +10,7 @@
 #include "common/instruction_set.h"
 #include "compiler/emit_support.h"
 #include "compiler/symbols.h"
+#include "compiler/variables.h"
 #include "compiler/writer.h"
 
 namespace rulc {
@@ -37,12 +39,11 @@ constexpr std::array<NumericConstant, 38> kOtherNumbers = {{
     {"Unset", 0}, {"True", 1}, {"False", 2},
 }};
 
-constexpr std::string_view kGuardName = "_pgm_initialized";
 constexpr int kGuardProvisionalNumber = 59;
 constexpr int kGuardValue = 65535;
 
 void guard_record(Compilation& c, tarsel::KindId kind, int low, int constant, StatementType type,
-                  const char* text) {
+                  const std::string& text) {
   begin_instruction(c, kind, low);
   convert_LSB_MSB(c, 1, constant);
   c.new_comment = text;
@@ -67,10 +68,11 @@ void initialize_pgm(Compilation& c) {
 
   // if (_pgm_initialized = 0) { _pgm_initialized = 65535; ... }; its number comes when the
   // image is written
+  const std::string guard_name(kGuardName);
   guard_record(c, tarsel::KindId::VariableCompare, 3, 0, StatementType::If,
-               "if (_pgm_initialized = 0) {");
+               "if (" + guard_name + " = 0) {");
   guard_record(c, tarsel::KindId::VariableAssign, 0, kGuardValue, StatementType::Then,
-               "_pgm_initialized = 65535;");
+               guard_name + " = " + std::to_string(kGuardValue) + ";");
   c.new_comment.clear();
 
   Symbol* guard = symbol_lookup(c, kGuardName, true);

@@ -15,8 +15,6 @@ namespace rulc {
 namespace {
 
 constexpr int kHighestAutomatic = 126;  // automatic numbers stop here; the guard may take it
-constexpr int kReservedFirst = 60;      // the controller's own variables 60..79
-constexpr int kReservedLast = 79;
 constexpr int kAutomaticCount = 107;    // 0..59 and 80..126
 constexpr int kWrittenLimit = 1023;     // written numbers 0..1022
 constexpr int kTimerMax = tarsel::kTimerCount - 1;

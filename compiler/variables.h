@@ -3,10 +3,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "compiler/rulc.h"
 
 namespace rulc {
+
+// The controller keeps variables 60..79 for itself: automatic numbers skip them, and
+// assigning one draws a warning.
+inline constexpr int kReservedFirst = 60;
+inline constexpr int kReservedLast = 79;
+constexpr bool is_reserved_variable(int number) {
+  return number >= kReservedFirst && number <= kReservedLast;
+}
+
+// The guard variable of the initialisation preamble.
+inline constexpr std::string_view kGuardName = "_pgm_initialized";
 
 // Defines a numeric constant (ST_NUMERIC_CONSTANT), a variable (ST_VARIABLE) or a timer
 // (ST_TIMER): variable_no is the number written in parentheses, number the constant's value or

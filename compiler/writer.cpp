@@ -140,12 +140,12 @@ void add_instruction(Compilation& c, StatementType type, int is_number_def) {
 
 std::vector<std::uint8_t> build_image(Compilation& c) {
   Writer& w = c.writer;
-  Symbol* guard = symbol_lookup(c, "_pgm_initialized", false);
+  Symbol* guard = symbol_lookup(c, kGuardName, false);
   std::vector<std::uint8_t> image(tarsel::kImageSize, 0);
   std::size_t written = 0;
   // the guard records alone make no preamble
   if (w.var_pgm_line >= 3 && w.var_pgm.size() >= tarsel::kImageSize) {
-    const int number = get_variable_number(c, ST_VARIABLE, false, nullptr, "_pgm_initialized");
+    const int number = get_variable_number(c, ST_VARIABLE, false, nullptr, std::string(kGuardName));
     if (guard) guard->snumber = number;
     w.var_pgm[2] = static_cast<std::uint8_t>(number & 0xFF);
     w.var_pgm[tarsel::kRecordSize + 2] = static_cast<std::uint8_t>(number & 0xFF);
