@@ -36,7 +36,7 @@ void then_module_point(Compilation& c, const String* module_point, const Number*
   if (recorded(c, Action::ModulePoint, module_point, module, point, status)) return;
   begin_instruction(c, KindId::ModulePointAction);
   convert_module_other(c, MO_POINT, module_point, module, point);
-  convert_text(c, TK_IO_STATE, status);
+  convert_text(c, tarsel::StatusKind::IoState, status);
 }
 
 void then_set_slave_variable(Compilation& c, const String* slave_type, const Number* module,

@@ -9,26 +9,6 @@ namespace rulc {
 
 // While a macro body is recorded (c.defining_macro) each records an Entry in
 // c.working_macro instead of filling the fields; replay_entry calls it again.
-
-// The action emitters, as Entry::action names them (-1 there is a nested macro call).
-enum class Action : int {
-  ModulePoint,
-  SetSlaveVariable,
-  LoadDataTo,
-  TransmitX10,
-  Assignment,
-  TransmitIr,
-  SendRcsX10,
-  SendGandryThermostat,
-  X10PresetDim,
-  X10QuickOn,
-  X10QuickOff,
-  SendPage,
-  TransmitX10Group,
-  TransmitVoxlet,
-  TransmitAsciiMessage,
-};
-
 void then_module_point(Compilation& c, const String* module_point, const Number* module,
                        const Number* point, const String* status);
 void then_set_slave_variable(Compilation& c, const String* slave_type, const Number* module,

@@ -79,7 +79,7 @@ void if_module_point(Compilation& c, const String* module_point, const Number* m
                      const Number* point, const String* status) {
   begin_instruction(c, KindId::ModulePointCondition);
   convert_module_other(c, MO_POINT, module_point, module, point);
-  convert_text(c, TK_STATUS, status);
+  convert_text(c, tarsel::StatusKind::Status, status);
 }
 
 void if_module_param(Compilation& c, const String* module_param, const Number* module,
@@ -185,7 +185,7 @@ void if_x10_status_change(Compilation& c, const String* x10_code, const Number* 
                           const String* status) {
   begin_instruction(c, KindId::X10StatusChange);
   convert_x10_code(c, x10_code, key_code);
-  convert_text(c, TK_X10_STATUS, status);
+  convert_text(c, tarsel::StatusKind::X10Status, status);
 }
 
 void if_io_error_occurs(Compilation& c) { begin_instruction(c, KindId::IoErrorOccurs); }

@@ -48,9 +48,9 @@ void expand(Compilation& c, Macro* macro, std::vector<Param>* param) {
 
   for (std::size_t i = 0; i < macro->entries.size(); ++i) {
     Entry& e = macro->entries[i];
-    if (e.action < 0) forward_arguments(c, e.args);
+    if (e.action == Action::MacroCall) forward_arguments(c, e.args);
     c.new_comment = e.comment;
-    if (e.action < 0) {
+    if (e.action == Action::MacroCall) {
       then_macro_routine(c, e.macro, &e.args);
     } else {
       replay_entry(c, e);
@@ -65,12 +65,13 @@ void expand(Compilation& c, Macro* macro, std::vector<Param>* param) {
   ++w.indent_decrease;
 }
 
-const char* type_word(int ptype) {
-  switch (ptype) {
-    case 2: return "number";
-    case 32: return "string";
-    default: return "variable";
+const char* type_word(ParamType type) {
+  switch (type) {
+    case ParamType::Number: return "number";
+    case ParamType::String: return "string";
+    case ParamType::Variable: return "variable";
   }
+  return "variable";
 }
 
 }  // namespace
@@ -103,7 +104,7 @@ void macro_name_def(Compilation& c, Symbol* macro) {
   w.saved_prev_is_number_def = w.prev_is_number_def;
 }
 
-void def_macro_parameter(Compilation& c, int type, Symbol* parameter) {
+void def_macro_parameter(Compilation& c, ParamType type, Symbol* parameter) {
   if (parameter->defined != DEF_NONE)
     myabort(c, 12, "Symbol %s previously defined", parameter->sname.c_str());
   MacroState& m = c.macros;
@@ -142,17 +143,17 @@ void add_param(std::vector<Param>& args, const Number* number, const String* str
                const Symbol* symbol) {
   Param& p = args.emplace_back();
   if (number) {
-    p.ptype = 2;
+    p.ptype = ParamType::Number;
     p.number = number->value;
     p.pnumber = number->pnumber;
     p.pname = number->name.empty() ? std::to_string(number->value) : number->name;
   } else if (string) {
-    p.ptype = 32;
+    p.ptype = ParamType::String;
     p.string = string->value;
     p.pnumber = string->pnumber;
     p.pname = string->name.empty() ? string->value : string->name;
   } else if (symbol) {
-    p.ptype = 8;
+    p.ptype = ParamType::Variable;
     p.symbol = *symbol;
     p.pname = symbol->sname;
   }
@@ -162,7 +163,7 @@ void then_macro_routine(Compilation& c, Macro* macro, std::vector<Param>* param)
   if (c.defining_macro) {
     if (!c.working_macro) return;
     Entry& e = c.working_macro->entries.emplace_back();
-    e.action = -1;
+    e.action = Action::MacroCall;
     e.macro = macro;
     if (param) e.args = *param;
     add_instruction(c, c.instruction_type, 0);
@@ -171,7 +172,7 @@ void then_macro_routine(Compilation& c, Macro* macro, std::vector<Param>* param)
   expand(c, macro, param);
 }
 
-const Param& macro_argument(Compilation& c, int n, int wanted_ptype) {
+const Param& macro_argument(Compilation& c, int n, ParamType wanted) {
   const Macro* m = c.working_macro;
   const std::string macro_name = m ? m->mname : std::string();
   const std::string param_name =
@@ -180,9 +181,9 @@ const Param& macro_argument(Compilation& c, int n, int wanted_ptype) {
     myabort(c, 20, "macro %s has no argument for parameter %s", macro_name.c_str(),
             param_name.c_str());
   const Param& arg = (*c.working_param)[static_cast<std::size_t>(n - 1)];
-  if (arg.ptype != wanted_ptype)
+  if (arg.ptype != wanted)
     myabort(c, 20, "macro %s parameter %s must be a %s", macro_name.c_str(), param_name.c_str(),
-            type_word(wanted_ptype));
+            type_word(wanted));
   return arg;
 }
 

@@ -16,7 +16,7 @@ Macro* macro_lookup(Compilation& c, std::string_view name);
 
 // The parts of a definition, in the order the grammar meets them.
 void macro_name_def(Compilation& c, Symbol* macro);
-void def_macro_parameter(Compilation& c, int type, Symbol* parameter);
+void def_macro_parameter(Compilation& c, ParamType type, Symbol* parameter);
 void done_def_macro_parameters(Compilation& c);
 void end_macro_def(Compilation& c);
 
@@ -28,7 +28,7 @@ void add_param(std::vector<Param>& args, const Number* number, const String* str
 void then_macro_routine(Compilation& c, Macro* macro, std::vector<Param>* param);
 
 // The call's argument for parameter position n (from 1) of the macro being expanded, fatal
-// when it is missing or not of the kind wanted (a Param ptype).
-const Param& macro_argument(Compilation& c, int n, int wanted_ptype);
+// when it is missing or not of the type wanted.
+const Param& macro_argument(Compilation& c, int n, ParamType wanted);
 
 }  // namespace rulc

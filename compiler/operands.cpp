@@ -154,15 +154,12 @@ void convert_x10_code(Compilation& c, const String* x10_code, const Number* key_
   c.fields.address_MSB = house;
 }
 
-void convert_text(Compilation& c, int kind, const String* text) {
+void convert_text(Compilation& c, tarsel::StatusKind kind, const String* text) {
   std::string lowered = retrieve_string(c, text);
   lc_string(lowered);
-  const tarsel::StatusKind status_kind = kind == TK_IO_STATE ? tarsel::StatusKind::IoState
-                                         : kind == TK_STATUS ? tarsel::StatusKind::Status
-                                                             : tarsel::StatusKind::X10Status;
-  const int code = tarsel::find_status(status_kind, lowered);
+  const int code = tarsel::find_status(kind, lowered);
   if (code < 0) {
-    if (kind == TK_IO_STATE) myabort(c, 20, "illegal value \"%s\" for IO state", lowered.c_str());
+    if (kind == tarsel::StatusKind::IoState) myabort(c, 20, "illegal value \"%s\" for IO state", lowered.c_str());
     myabort(c, 20, "illegal value \"%s\" for status", lowered.c_str());
   }
   c.fields.constant_LSB = code;

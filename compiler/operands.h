@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/encodings.h"
 #include "compiler/rulc.h"
 
 namespace rulc {
@@ -18,8 +19,6 @@ enum ModuleOther : int {
   MO_BUTTON = 5,         // module/button
   MO_ASCII_MESSAGE = 6,  // module/ASCII message, 0..127
 };
-// Status text kinds of convert_text.
-enum TextKind : int { TK_IO_STATE = 1, TK_STATUS = 2, TK_X10_STATUS = 3 };
 
 // selector 0: the address word; otherwise the constant word.
 void convert_LSB_MSB(Compilation& c, int selector, int value);
@@ -31,7 +30,7 @@ void convert_x10_code(Compilation& c, const String* x10_code, const Number* key_
 int convert_house_code(Compilation& c, const std::string& house);
 void check_house_length(Compilation& c, const std::string& house);
 int house_index(Compilation& c, char letter);
-void convert_text(Compilation& c, int kind, const String* text);
+void convert_text(Compilation& c, tarsel::StatusKind kind, const String* text);
 // Decimal value of a text of digits only; -1 when empty or holding anything else.
 int convert_number(const std::string& text);
 void lc_string(std::string& text);

@@ -172,11 +172,11 @@ void Parser::macro_definition() {
   expect('(');
   if (peek() != ')') {
     for (;;) {
-      int type = 0;
+      ParamType type = ParamType::Number;
       switch (peek()) {
-        case T_NUMBER: type = 0; break;
-        case T_STRING: type = 1; break;
-        case T_VARIABLE: type = 2; break;
+        case T_NUMBER: type = ParamType::Number; break;
+        case T_STRING: type = ParamType::String; break;
+        case T_VARIABLE: type = ParamType::Variable; break;
         default: error("parse error");
       }
       take();

@@ -19,14 +19,14 @@ const T* arg(const Entry& e, int i) {
 void record_entry(Compilation& c, Action action, std::array<Operand, 5> params) {
   if (!c.working_macro) return;
   Entry entry;
-  entry.action = static_cast<int>(action);
+  entry.action = action;
   entry.params = std::move(params);
   c.working_macro->entries.push_back(std::move(entry));
 }
 
 void replay_entry(Compilation& c, const Entry& e) {
-  if (e.action < 0) return;  // a nested macro call expands itself
-  switch (static_cast<Action>(e.action)) {
+  switch (e.action) {
+    case Action::MacroCall: return;  // a nested macro call expands itself
     case Action::ModulePoint:
       return then_module_point(c, arg<String>(e, 0), arg<Number>(e, 1), arg<Number>(e, 2),
                                arg<String>(e, 3));

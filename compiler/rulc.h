@@ -36,13 +36,17 @@ enum SymbolKind : int {
   ST_STRING_CONSTANT = 32,
 };
 
+// What a macro parameter is declared to take (Symbol::ptype), and what a call's argument is
+// (Param::ptype).
+enum class ParamType : int { Number, String, Variable };
+
 // Where a definition came from (defined).
 enum Origin : int { DEF_NONE = 0, DEF_USER = 1, DEF_SYSTEM = 2 };
 
 struct Symbol {
   std::string sname;
   int stype = ST_UNDEFINED;
-  int ptype = 0;           // macro parameter only: 0 number, 1 string, 2 variable
+  ParamType ptype = ParamType::Number;  // macro parameter only: the type it takes
   int sused = 0;           // 1 once read as a reference
   int snumber = 0;         // variable or timer number
   int defined = DEF_NONE;
@@ -68,7 +72,7 @@ struct String {
 
 // One actual argument of a macro call.
 struct Param {
-  int ptype = 0;          // 2 number, 32 string, 8 variable name
+  ParamType ptype = ParamType::Number;  // what the argument is
   std::string pname;      // the argument as statement texts show it
   std::string string;
   int number = 0;
@@ -82,9 +86,29 @@ using Operand = std::variant<std::monostate, Number, String, Symbol, int>;
 
 struct Macro;
 
+// What a macro body entry replays: the action emitter it calls, or a nested macro call.
+enum class Action : int {
+  MacroCall,
+  ModulePoint,
+  SetSlaveVariable,
+  LoadDataTo,
+  TransmitX10,
+  Assignment,
+  TransmitIr,
+  SendRcsX10,
+  SendGandryThermostat,
+  X10PresetDim,
+  X10QuickOn,
+  X10QuickOff,
+  SendPage,
+  TransmitX10Group,
+  TransmitVoxlet,
+  TransmitAsciiMessage,
+};
+
 // One statement recorded in a macro body.
 struct Entry {
-  int action = -1;                // the action emitter that replays it; -1 a nested macro call
+  Action action = Action::MacroCall;
   std::array<Operand, 5> params;  // the emitter's arguments, in its own order
   Macro* macro = nullptr;         // nested call: the macro called
   std::vector<Param> args;        // nested call: its arguments

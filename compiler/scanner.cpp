@@ -302,7 +302,9 @@ void Scanner::classify(std::string_view name) {
     case ST_NUMERIC_CONSTANT: out_.code = T_NUMBER_CONST_NAME; break;
     case ST_STRING_CONSTANT: out_.code = T_STRING_CONST_NAME; break;
     case ST_MACRO_PARAMETER:
-      out_.code = s->ptype == 0 ? T_NUMBER_PARAM : s->ptype == 1 ? T_STRING_PARAM : T_VARIABLE_PARAM;
+      out_.code = s->ptype == ParamType::Number   ? T_NUMBER_PARAM
+                  : s->ptype == ParamType::String ? T_STRING_PARAM
+                                                  : T_VARIABLE_PARAM;
       break;
     default: break;
   }

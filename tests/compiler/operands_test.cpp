@@ -88,26 +88,26 @@ TEST_F(OperandTest, ModulePairTexts) {
 }
 
 TEST_F(OperandTest, StatusTexts) {
-  auto text = [](int kind, const char* t) {
+  auto text = [](tarsel::StatusKind kind, const char* t) {
     return [=](Compilation& c, Ops& o) { convert_text(c, kind, o.s(t)); };
   };
   auto code = [](int value) { return Bytes{0x55, 0x55, 0x55, 0x55, value, 0}; };
   check({
-      {"io turns off", text(TK_IO_STATE, "Turns off"), code(0)},
-      {"io turns on", text(TK_IO_STATE, "TURNS ON"), code(1)},
-      {"io is on", text(TK_IO_STATE, "Is on"), Failure{20, R"(illegal value "is on" for IO state)"}},
-      {"is off", text(TK_STATUS, "is off"), code(0)},
-      {"Is On", text(TK_STATUS, "Is On"), code(1)},
-      {"turns off", text(TK_STATUS, "tUrNs OfF"), code(2)},
-      {"turns on", text(TK_STATUS, "Turns on"), code(3)},
-      {"on command pair is X-10 only", text(TK_STATUS, "On command pair"),
+      {"io turns off", text(tarsel::StatusKind::IoState, "Turns off"), code(0)},
+      {"io turns on", text(tarsel::StatusKind::IoState, "TURNS ON"), code(1)},
+      {"io is on", text(tarsel::StatusKind::IoState, "Is on"), Failure{20, R"(illegal value "is on" for IO state)"}},
+      {"is off", text(tarsel::StatusKind::Status, "is off"), code(0)},
+      {"Is On", text(tarsel::StatusKind::Status, "Is On"), code(1)},
+      {"turns off", text(tarsel::StatusKind::Status, "tUrNs OfF"), code(2)},
+      {"turns on", text(tarsel::StatusKind::Status, "Turns on"), code(3)},
+      {"on command pair is X-10 only", text(tarsel::StatusKind::Status, "On command pair"),
        Failure{20, R"(illegal value "on command pair" for status)"}},
-      {"is  on", text(TK_STATUS, "is  on"), Failure{20, R"(illegal value "is  on" for status)"}},
-      {"x10 is off", text(TK_X10_STATUS, "Is off"), code(0)},
-      {"x10 on command pair", text(TK_X10_STATUS, "ON COMMAND PAIR"), code(4)},
-      {"x10 off command pair", text(TK_X10_STATUS, "Off command pair"), code(5)},
-      {"x10 empty", text(TK_X10_STATUS, ""), Failure{20, R"(illegal value "" for status)"}},
-      {"x10 trailing blank", text(TK_X10_STATUS, "Is on "), Failure{20, R"(illegal value "is on " for status)"}},
+      {"is  on", text(tarsel::StatusKind::Status, "is  on"), Failure{20, R"(illegal value "is  on" for status)"}},
+      {"x10 is off", text(tarsel::StatusKind::X10Status, "Is off"), code(0)},
+      {"x10 on command pair", text(tarsel::StatusKind::X10Status, "ON COMMAND PAIR"), code(4)},
+      {"x10 off command pair", text(tarsel::StatusKind::X10Status, "Off command pair"), code(5)},
+      {"x10 empty", text(tarsel::StatusKind::X10Status, ""), Failure{20, R"(illegal value "" for status)"}},
+      {"x10 trailing blank", text(tarsel::StatusKind::X10Status, "Is on "), Failure{20, R"(illegal value "is on " for status)"}},
   });
 }
 

@@ -5,7 +5,7 @@
 namespace rulc::testing {
 namespace {
 
-Symbol parameter(std::string name, int position, int declared) {
+Symbol parameter(std::string name, int position, ParamType declared) {
   Symbol s;
   s.sname = std::move(name);
   s.stype = ST_MACRO_PARAMETER;
@@ -16,7 +16,7 @@ Symbol parameter(std::string name, int position, int declared) {
 
 Param number_arg(int value) {
   Param p;
-  p.ptype = 2;
+  p.ptype = ParamType::Number;
   p.number = value;
   p.pname = std::to_string(value);
   return p;
@@ -24,7 +24,7 @@ Param number_arg(int value) {
 
 Param variable_arg(const Symbol& s) {
   Param p;
-  p.ptype = 8;
+  p.ptype = ParamType::Variable;
   p.symbol = s;
   p.pname = s.sname;
   return p;
@@ -32,7 +32,7 @@ Param variable_arg(const Symbol& s) {
 
 Param string_arg(std::string value, std::string pname) {
   Param p;
-  p.ptype = 32;
+  p.ptype = ParamType::String;
   p.string = std::move(value);
   p.pname = std::move(pname);
   return p;
@@ -48,7 +48,7 @@ class BodyOps : public Ops {
     return &strings_.emplace_back(String{"", position, std::move(name)});
   }
   const Symbol* pv(int position, std::string name) {
-    return &symbols_.emplace_back(parameter(std::move(name), position, 2));
+    return &symbols_.emplace_back(parameter(std::move(name), position, ParamType::Variable));
   }
 
  private:
@@ -103,13 +103,13 @@ TEST_F(RecordingTest, AssignmentRecordsCopiesAndReplaysWithEachCallsArguments) {
   start_definition({"target", "amount"});
   {
     // the parameter symbols and operands die with the definition; the entry keeps copies
-    Symbol target = parameter("target", 1, 2);
+    Symbol target = parameter("target", 1, ParamType::Variable);
     Number op = num(1), amount{0, 2, "amount"};
     then_assignment(c, &target, &op, &amount, nullptr);
   }
   ASSERT_EQ(macro.entries.size(), 1u);
   const Entry& e = macro.entries[0];
-  EXPECT_EQ(e.action, static_cast<int>(Action::Assignment));
+  EXPECT_EQ(e.action, Action::Assignment);
   ASSERT_TRUE(std::holds_alternative<Symbol>(e.params[0]));
   EXPECT_EQ(std::get<Symbol>(e.params[0]).sname, "target");
   ASSERT_TRUE(std::holds_alternative<Number>(e.params[1]));
@@ -259,7 +259,7 @@ TEST_F(RecordingTest, EveryActionReplaysThroughItsEmitter) {
     }
     ASSERT_EQ(macro.entries.size(), 1u);
     macro.entries[0].comment = k.text;  // what add_instruction stores in the entry
-    EXPECT_EQ(macro.entries[0].action, static_cast<int>(k.action));
+    EXPECT_EQ(macro.entries[0].action, k.action);
     EXPECT_EQ(layout(macro.entries[0]), k.layout);
     EXPECT_EQ(bytes(), (Bytes{0x55, 0x55, 0x55, 0x55, 0x55, 0x55}));
 
