@@ -127,7 +127,7 @@ void Scanner::token(int code, std::size_t n) {
   out_.code = code;
   out_.text.assign(in().text, in().pos, n);
   in().pos += n;
-  append_comment(c_, 1, out_.text);
+  append_comment(c_, out_.text);
 }
 
 // At the end of a file: resumes the including file, or reports the end of input.
@@ -198,7 +198,7 @@ void Scanner::string_or_quote() {
   out_.sval.assign(text, in().pos + 1, n - 2);
   in().pos += n;
   // the types and names of a parameter list are not part of the macro's head text
-  if (!c_.defining_parameters) append_comment(c_, 1, out_.text);
+  if (!c_.defining_parameters) append_comment(c_, out_.text);
 }
 
 // An optional minus sign and decimal digits.
@@ -331,7 +331,7 @@ void Scanner::scan() {
       case ' ':
       case '\t': {
         while (!at_end() && is_blank(peek_char())) ++in().pos;
-        append_comment(c_, 1, kOneBlank);
+        append_comment(c_, kOneBlank);
         continue;
       }
       case '\n':

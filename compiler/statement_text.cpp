@@ -16,8 +16,7 @@ bool word_char(char ch) {
 
 }  // namespace
 
-void append_comment(Compilation& c, int comment, const std::string& text) {
-  if (comment == 0) return;  // source comments never reach the image
+void append_comment(Compilation& c, const std::string& text) {
   const std::size_t room = tarsel::kCommentSize - std::min<std::size_t>(c.new_comment.size(), tarsel::kCommentSize);
   c.new_comment.append(text, 0, std::min(room, text.size()));
 }

@@ -7,9 +7,9 @@
 
 namespace rulc {
 
-// Statement text: append_comment keeps program text (comment 1) and drops source comments
-// (comment 0); update_new_comment replaces the first whole-word old_string by new_string.
-void append_comment(Compilation& c, int comment, const std::string& text);
+// Statement text: append_comment adds the text of a token, up to the 80 characters a
+// record keeps; update_new_comment replaces the first whole-word old_string by new_string.
+void append_comment(Compilation& c, const std::string& text);
 void update_new_comment(Compilation& c, const std::string& old_string,
                         const std::string& new_string);
 
