@@ -1,0 +1,85 @@
+# Installation and packages: the two programs, their man pages, the manual and the examples.
+#   cmake --install build --prefix DIR    bin/, share/man/man1/, share/doc/tarsel-tools/
+#   cpack -G DEB   (in the build directory) a Debian package
+#   cpack -G ZIP   (in the Windows build directory) the programs, manual and examples in a .zip
+include(GNUInstallDirs)
+
+set(TARSEL_PACKAGE tarsel-tools)
+# The version the programs print is written once, in common/config.h.
+file(STRINGS ${PROJECT_SOURCE_DIR}/common/config.h version_line REGEX "program_version = \"")
+string(REGEX REPLACE ".*\"(.*)\".*" "\\1" TARSEL_VERSION "${version_line}")
+set(TARSEL_MAINTAINER "Tarsel tools maintainers <maintainers@tarsel-tools.example>"
+    CACHE STRING "Maintainer named in the Debian package")
+
+file(GLOB manual_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+file(GLOB example_files CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/examples/*.rul ${PROJECT_SOURCE_DIR}/examples/*.inc)
+
+if(WIN32)
+  # One folder to unpack anywhere: the programs on top, the manual and examples beside them,
+  # where the README's links expect them.
+  install(TARGETS rulc ruld RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  install(FILES ${manual_files} DESTINATION docs)
+  install(FILES ${example_files} DESTINATION examples)
+else()
+  set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${TARSEL_PACKAGE})
+  install(TARGETS rulc ruld RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${manual_files} DESTINATION ${doc_dir})
+  install(FILES ${example_files} DESTINATION ${doc_dir}/examples)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/deb/copyright DESTINATION ${doc_dir})
+
+  # Man pages and the changelog are installed compressed, as Debian wants them.
+  find_program(GZIP_PROGRAM gzip)
+  set(compressed)
+  foreach(page rulc.1 ruld.1)
+    set(source ${PROJECT_SOURCE_DIR}/docs/man/${page})
+    if(GZIP_PROGRAM)
+      add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/${page}.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${PROJECT_BINARY_DIR}/man/${page}
+        COMMAND ${GZIP_PROGRAM} -9nf ${PROJECT_BINARY_DIR}/man/${page}
+        DEPENDS ${source} VERBATIM)
+      list(APPEND compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
+    else()
+      install(FILES ${source} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endif()
+  endforeach()
+  if(GZIP_PROGRAM)
+    string(REGEX REPLACE "([0-9])([a-z])" "\\1~\\2" TARSEL_DEB_VERSION "${TARSEL_VERSION}")
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/deb/changelog.in ${PROJECT_BINARY_DIR}/deb/changelog @ONLY)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/deb/changelog.gz
+      COMMAND ${GZIP_PROGRAM} -9nkf ${PROJECT_BINARY_DIR}/deb/changelog
+      DEPENDS ${PROJECT_BINARY_DIR}/deb/changelog VERBATIM)
+    add_custom_target(compressed_docs ALL DEPENDS ${compressed} ${PROJECT_BINARY_DIR}/deb/changelog.gz)
+    install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${PROJECT_BINARY_DIR}/deb/changelog.gz DESTINATION ${doc_dir})
+  endif()
+endif()
+
+set(CPACK_PACKAGE_NAME ${TARSEL_PACKAGE})
+set(CPACK_PACKAGE_VERSION ${TARSEL_VERSION})
+set(CPACK_PACKAGE_CONTACT ${TARSEL_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "rule compiler and decompiler for Tarsel home-automation controllers")
+# Debian wants the long description in lines of at most 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "rulc compiles rule programs for Tarsel home-automation controllers, written"
+  "in a small language of if / else rules, variables, timers, constants, macros"
+  "and include files, into the controller's program image. ruld lists a program"
+  "image in the controller's qstep notation or turns it back into a rule program.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR DEB)
+endif()
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_VERSION ${TARSEL_DEB_VERSION})
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)
