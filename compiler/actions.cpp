@@ -218,9 +218,7 @@ void then_transmit_ascii_message(Compilation& c, const String* module_message,
     return;
   }
   const int module_no = retrieve_number(c, module);
-  if (module_no < 0 || module_no > 128) myabort(c, 20, "module %d out of range (0-128)", module_no);
-  // the variable mark shares the module's byte, which leaves no room for module 128
-  if (module_no > 127) myabort(c, 20, "module %d out of range (0-127)", module_no);
+  check_module(c, MO_ASCII_MESSAGE, module_no);
   c.fields.address_MSB = module_no;
   set_variable_operand(c, KindId::TransmitAsciiMessage, variable);
 }

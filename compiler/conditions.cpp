@@ -88,9 +88,6 @@ void if_module_param(Compilation& c, const String* module_param, const Number* m
   begin_comparison(c, KindId::ModuleParam, condition_code);
   convert_module_other(c, MO_PARAM, module_param, module, param);
   if (variable) {
-    // the variable mark shares the module's byte, which leaves no room for module 128
-    if (c.fields.address_MSB > 127)
-      myabort(c, 20, "module %d out of range (0-127)", c.fields.address_MSB);
     set_variable_operand(c, KindId::ModuleParam, variable);
   } else {
     convert_LSB_MSB(c, 1, check_number(c, number, "number", 0, 65535));

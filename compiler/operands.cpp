@@ -84,6 +84,13 @@ void convert_LSB_MSB(Compilation& c, int selector, int value) {
   msb = value >> 8;
 }
 
+void check_module(Compilation& c, int kind, int module_no) {
+  if (module_no < 0 || module_no > 128) myabort(c, 20, "module %d out of range (0-128)", module_no);
+  // bit 7 of these kinds' module byte marks a variable: module 128 would read as one
+  if ((kind == MO_PARAM || kind == MO_ASCII_MESSAGE) && module_no > 127)
+    myabort(c, 20, "module %d out of range (0-127)", module_no);
+}
+
 void convert_module_other(Compilation& c, int kind, const String* combined, const Number* module,
                           const Number* other) {
   int module_no = 0;
@@ -99,7 +106,7 @@ void convert_module_other(Compilation& c, int kind, const String* combined, cons
     module_no = retrieve_number(c, module);
     other_no = retrieve_number(c, other);
   }
-  if (module_no < 0 || module_no > 128) myabort(c, 20, "module %d out of range (0-128)", module_no);
+  check_module(c, kind, module_no);
   check_second(c, kind, other_no);
   switch (kind) {
     case MO_BUTTON:

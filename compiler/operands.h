@@ -22,6 +22,9 @@ enum ModuleOther : int {
 
 // selector 0: the address word; otherwise the constant word.
 void convert_LSB_MSB(Compilation& c, int selector, int value);
+// The module number's range for a module/other kind: 0-128, and 0-127 where bit 7 of the
+// module byte marks a variable.
+void check_module(Compilation& c, int kind, int module_no);
 void convert_module_other(Compilation& c, int kind, const String* combined, const Number* module,
                           const Number* other);
 void convert_x10_code(Compilation& c, const String* x10_code, const Number* key_code);

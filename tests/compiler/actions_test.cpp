@@ -232,8 +232,10 @@ TEST_F(ActionTest, TransmitAsciiMessage) {
   check({
       {"5/127", [](auto& c, auto& o) { then_transmit_ascii_message(c, o.s("5/127"), nullptr, nullptr, nullptr); },
        Bytes{0, 7, 0, 5, 127, 0}},
-      {"128, 0", [](auto& c, auto& o) { then_transmit_ascii_message(c, nullptr, o.n(128), o.n(0), nullptr); },
-       Bytes{0, 7, 0, 128, 0, 0}},
+      {"128, 0: module 128 would read as the variable mark", [](auto& c, auto& o) { then_transmit_ascii_message(c, nullptr, o.n(128), o.n(0), nullptr); },
+       Failure{20, "module 128 out of range (0-127)"}},
+      {"module 128 is named before message 200", [](auto& c, auto& o) { then_transmit_ascii_message(c, o.s("128/200"), nullptr, nullptr, nullptr); },
+       Failure{20, "module 128 out of range (0-127)"}},
       {"5, v", [](auto& c, auto& o) { then_transmit_ascii_message(c, nullptr, o.n(5), nullptr, o.v("v", 9)); },
        Bytes{0, 7, 0, 133, 9, 0}},
       {"127, v numbered 300", [](auto& c, auto& o) { then_transmit_ascii_message(c, nullptr, o.n(127), nullptr, o.v("v", 300)); },
