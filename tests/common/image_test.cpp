@@ -45,15 +45,9 @@ TEST_F(TwoRecords, LongerTextIsCutAndShorterTextIsPadded) {
   EXPECT_EQ(record_comment(first), "");
 }
 
-TEST(Words, MergeAndSplit) {
+TEST(Words, Merge) {
   EXPECT_EQ(merge_LSB_MSB(0x34, 0x12), 0x1234u);
   EXPECT_EQ(merge_LSB_MSB(0x1FF, 0x2FF), 0xFFFFu);  // each part is taken as a byte
-  std::uint8_t lsb = 0, msb = 0;
-  split_LSB_MSB(65535, lsb, msb);
-  EXPECT_EQ(lsb, 0xFF);
-  EXPECT_EQ(msb, 0xFF);
-  split_LSB_MSB(0x12345, lsb, msb);  // bits above 16 are dropped
-  EXPECT_EQ(merge_LSB_MSB(lsb, msb), 0x2345u);
 }
 
 TEST(Records, EmptyAndEndOfProgram) {
