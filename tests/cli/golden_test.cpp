@@ -1,4 +1,5 @@
-// Runs the golden command-line cases: every *.test file below this folder.
+// Runs the golden command-line cases: every *.test file below this folder. The suite fails
+// when this folder is missing, or it or a folder below it holds no case.
 //
 // A case is a text file of sections, each opened by a header line:
 //   # ...                 what the case checks (lines before the first section)
