@@ -158,6 +158,7 @@ void Scanner::include_file() {
   while (has_char(n) && !is_blank(peek_char(n)) && peek_char(n) != '\n') ++n;
   std::string name = in().text.substr(in().pos, n);
   in().pos += n;
+  name.resize(std::min(name.size(), name.find('\0')));  // a C string, as for a literal
 
   ScannerState& s = c_.scanner;
   if (static_cast<int>(s.include_stack.size()) >= kMaxIncludeDepth)
@@ -196,6 +197,8 @@ void Scanner::string_or_quote() {
   out_.code = T_STRING_LITERAL;
   out_.text.assign(text, in().pos, n);
   out_.sval.assign(text, in().pos + 1, n - 2);
+  // the value is a C string: it ends at a NUL byte, which the statement text keeps
+  out_.sval.resize(std::min(out_.sval.size(), out_.sval.find('\0')));
   in().pos += n;
   // the types and names of a parameter list are not part of the macro's head text
   if (!c_.defining_parameters) append_comment(c_, out_.text);

@@ -1,6 +1,7 @@
 // The scanner: longest match then the first rule, names with + - and ., operators against
 // names, numbers, strings, comments and line ends.
 #include "tests/compiler/core_fixture.h"
+#include "tests/support/run_tool.h"
 
 namespace rulc::testing {
 namespace {
@@ -110,6 +111,31 @@ TEST(Scanner, NamesAreCaseSensitive) {
   Compiled r = compile("variable abc;\nif (ABC > 1) abc = 1;\n");
   EXPECT_EQ(r.status, 11);
   EXPECT_EQ(r.err, fatal(2, "Symbol \"ABC\" not previously defined"));
+}
+
+}  // namespace
+}  // namespace rulc::testing
+
+namespace rulc::testing {
+namespace {
+
+TEST(Scanner, NulByteEndsAStringValueAndAnIncludeName) {
+  Compiled time = compile("variable x;\nif (time_of_day = \"17:30\0junk\") x = 1;\n"s);
+  ASSERT_EQ(time.status, 0) << time.err;
+  EXPECT_EQ(time.record(0).bytes, (std::array<int, 6>{0xc3, 0x00, 0xc2, 0x06, 0x00, 0x00}));
+  // the record text keeps what the source holds
+  const std::string field(reinterpret_cast<const char*>(time.image.data()) + tarsel::kInstructionSize, 31);
+  EXPECT_EQ(field, "if (time_of_day = \"17:30\0junk\")"s);
+
+  Compiled rcs = compile("if (io_error_occurs) send_rcs_x10(\"D\", \"dt4\0\");\n"s);
+  ASSERT_EQ(rcs.status, 0) << rcs.err;
+  EXPECT_EQ(rcs.record(1).bytes, (std::array<int, 6>{160, 5, 3, 3, 31, 0}));
+
+  tarsel::testing::ScratchDir dir;
+  dir.write("decl.rul", "variable y;\n");
+  Compiled inc = compile("include " + dir.file("decl.rul") + "\0junk\nif (y > 1) y = 2;\n"s);
+  ASSERT_EQ(inc.status, 0) << inc.err;
+  EXPECT_EQ(inc.record(0).bytes[0], 0xa0);
 }
 
 }  // namespace
