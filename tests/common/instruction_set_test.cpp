@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-#include <tuple>
-
 namespace tarsel {
 namespace {
 
@@ -67,42 +64,6 @@ TEST(SubcodeByte, SplitsIntoKindAndLowNibble) {
   EXPECT_EQ(subcode_low(0xA3), 3u);
   // A timer assignment written as 0x83 is the same kind as 0x80.
   EXPECT_EQ(find_kind(Side::Action, 0, subcode_kind(0x83)), find_kind(Side::Action, 0, 0x80));
-}
-
-// The class and kind pairs that mean something; every other pair has no meaning.
-using Pair = std::tuple<Side, unsigned, unsigned>;
-const std::set<Pair> kListedPairs = {
-    {Side::Condition, 0, 0x00}, {Side::Condition, 0, 0x20}, {Side::Condition, 0, 0x40},
-    {Side::Condition, 0, 0x60}, {Side::Condition, 0, 0x80}, {Side::Condition, 0, 0xA0},
-    {Side::Condition, 0, 0xC0}, {Side::Condition, 0, 0xE0}, {Side::Condition, 1, 0x00},
-    {Side::Condition, 1, 0x20}, {Side::Condition, 1, 0x40}, {Side::Condition, 1, 0x60},
-    {Side::Condition, 1, 0xA0}, {Side::Condition, 1, 0xC0}, {Side::Condition, 2, 0x40},
-    {Side::Condition, 3, 0x20},
-    {Side::Action, 0, 0x00},    {Side::Action, 0, 0x20},    {Side::Action, 0, 0x40},
-    {Side::Action, 0, 0x60},    {Side::Action, 0, 0x80},    {Side::Action, 0, 0xA0},
-    {Side::Action, 1, 0x80},    {Side::Action, 1, 0xA0},    {Side::Action, 1, 0xC0},
-    {Side::Action, 1, 0xE0},    {Side::Action, 2, 0x00},    {Side::Action, 2, 0x20},
-    {Side::Action, 2, 0x60},    {Side::Action, 2, 0x80},    {Side::Action, 2, 0xA0},
-    {Side::Action, 2, 0xC0},    {Side::Action, 2, 0xE0},    {Side::Action, 3, 0x00},
-};
-
-TEST(KindTable, EveryPairEitherListedOrWithoutMeaning) {
-  for (Side side : {Side::Condition, Side::Action})
-    for (unsigned cls = 0; cls < 4; ++cls)
-      for (unsigned kind = 0; kind < 256; kind += 0x10) {
-        const KindInfo* k = find_kind(side, cls, kind);
-        bool listed = kListedPairs.count({side, cls, kind}) > 0;
-        SCOPED_TRACE(testing::Message() << (side == Side::Condition ? "condition " : "action ")
-                                        << cls << " " << kind);
-        ASSERT_EQ(k != nullptr, listed);
-        if (k) {
-          EXPECT_EQ(k->side, side);
-          EXPECT_EQ(k->cls, cls);
-          EXPECT_EQ(k->kind, kind);
-          EXPECT_EQ(&kind_info(k->id), k);
-        }
-      }
-  EXPECT_EQ(all_kinds().size(), kListedPairs.size());
 }
 
 TEST(KindTable, ImpossibleClassesAndKinds) {

@@ -1,11 +1,13 @@
 // decode_qstep on every condition and action kind, in both notations, with damaged values.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "common/image.h"
 #include "decompiler/ruld.h"
 #include "tests/decompiler/image_fixture.h"
 
@@ -214,6 +216,45 @@ TEST(DecodeQstep, RendersOtherCodes) {
   for (const RenderCase& c : kOtherCodes) {
     check(c, false);
     check(c, true);
+  }
+}
+
+// The class and kind pairs of the instruction set: every code of a connective with any other
+// kind (bit 4 set included) renders as the empty text in both notations.
+TEST(DecodeQstep, OnlyTheListedKindsOfEachClassHaveText) {
+  struct Pair {
+    bool action;
+    int cls, kind;
+    auto operator<=>(const Pair&) const = default;
+  };
+  const std::set<Pair> listed = {
+      {false, 0, 0x00}, {false, 0, 0x20}, {false, 0, 0x40}, {false, 0, 0x60},
+      {false, 0, 0x80}, {false, 0, 0xA0}, {false, 0, 0xC0}, {false, 0, 0xE0},
+      {false, 1, 0x00}, {false, 1, 0x20}, {false, 1, 0x40}, {false, 1, 0x60},
+      {false, 1, 0xA0}, {false, 1, 0xC0}, {false, 2, 0x40}, {false, 3, 0x20},
+      {true, 0, 0x00},  {true, 0, 0x20},  {true, 0, 0x40},  {true, 0, 0x60},
+      {true, 0, 0x80},  {true, 0, 0xA0},  {true, 1, 0x80},  {true, 1, 0xA0},
+      {true, 1, 0xC0},  {true, 1, 0xE0},  {true, 2, 0x00},  {true, 2, 0x20},
+      {true, 2, 0x60},  {true, 2, 0x80},  {true, 2, 0xA0},  {true, 2, 0xC0},
+      {true, 2, 0xE0},  {true, 3, 0x00},
+  };
+  // If 0-3, Then 4-7, Else 8-11, And 12-15, Or 16-19: class = code less the first code
+  for (int code = 0; code < 20; ++code) {
+    const bool action = code >= 4 && code < 12;
+    const int cls = code % 4;
+    for (int kind = 0; kind < 256; kind += 0x10) {
+      const std::uint8_t bytes[6] = {static_cast<std::uint8_t>(kind),
+                                     static_cast<std::uint8_t>(code), 1, 2, 3, 4};
+      const tarsel::Instruction ins = tarsel::read_instruction(bytes);
+      SCOPED_TRACE(::testing::Message() << "code " << code << " kind " << kind);
+      for (bool source : {false, true}) {
+        Decompilation d;
+        d.options.rulc_source = source;
+        std::optional<std::string> text = decode_qstep(d, ins);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(!text->empty(), listed.count({action, cls, kind}) > 0) << *text;
+      }
+    }
   }
 }
 
