@@ -99,6 +99,19 @@ std::set<std::string> anchors_of(const std::string& markdown) {
   return anchors;
 }
 
+TEST(ManualBlocks, FindsFencesInsideListItemsWithTheirOptions) {
+  const auto blocks = fenced_blocks("t.md",
+                                    "text\n```rul file=a.rul status=20\nif\n```\n"
+                                    "- item\n\n  ```console\n  $ ls\n    a\n  ```\n");
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].language, "rul");
+  EXPECT_EQ(blocks[0].options.at("file"), "a.rul");
+  EXPECT_EQ(blocks[0].options.at("status"), "20");
+  EXPECT_EQ(blocks[0].body, "if\n");
+  EXPECT_EQ(blocks[1].line, 7);
+  EXPECT_EQ(blocks[1].body, "$ ls\n  a\n");
+}
+
 TEST(ManualLinks, AnchorsFollowTheHeadings) {
   EXPECT_EQ(anchor_of("module_point (condition)"), "module_point-condition");
   EXPECT_EQ(anchor_of("rulc: command line and files"), "rulc-command-line-and-files");

@@ -1,6 +1,7 @@
 // Splits markdown into its fenced blocks, so that the examples in the manual can be run.
 #include "tests/docs/markdown_blocks.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace tarsel::testing {
@@ -11,13 +12,17 @@ std::vector<FencedBlock> fenced_blocks(const std::string& file, const std::strin
   std::string line;
   int lineno = 0;
   FencedBlock* open = nullptr;
+  std::size_t indent = 0;  // a fence inside a list item is indented; so is its body
   while (std::getline(in, line)) {
     ++lineno;
+    const std::size_t at = line.find_first_not_of(' ');
+    const bool fence = at != std::string::npos && line.compare(at, 3, "```") == 0;
     if (open == nullptr) {
-      if (line.rfind("```", 0) != 0) continue;
+      if (!fence) continue;
       blocks.push_back(FencedBlock{file, lineno, "", {}, ""});
       open = &blocks.back();
-      std::istringstream words(line.substr(3));
+      indent = at;
+      std::istringstream words(line.substr(at + 3));
       words >> open->language;
       std::string word;
       while (words >> word) {
@@ -25,10 +30,13 @@ std::vector<FencedBlock> fenced_blocks(const std::string& file, const std::strin
         if (eq == std::string::npos) open->options[word] = "";
         else open->options[word.substr(0, eq)] = word.substr(eq + 1);
       }
-    } else if (line.rfind("```", 0) == 0) {
+    } else if (fence) {
       open = nullptr;
     } else {
-      open->body += line + "\n";
+      open->body += line.substr(std::min(indent, line.find_first_not_of(' ') == std::string::npos
+                                                     ? line.size()
+                                                     : line.find_first_not_of(' '))) +
+                    "\n";
     }
   }
   return blocks;
