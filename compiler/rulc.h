@@ -145,22 +145,36 @@ struct FatalError {
   std::string text;
 };
 
-// One slot of the symbol table's index: open addressing with linear probing.
-struct SymbolSlot {
-  std::size_t hash = 0;
-  Symbol* symbol = nullptr;  // nullptr: free, or a removed entry when removed is set
-  bool removed = false;
+// Every name of the program, in one flat namespace. Lookup is exact and case-sensitive.
+// Symbols stay where they were created, in creation order, for the symbol listing; a macro
+// parameter's symbol leaves the index when its definition ends and is marked removed.
+class SymbolTable {
+ public:
+  // The symbol of exactly this name, or nullptr.
+  Symbol* find(std::string_view name);
+  // A new zero-filled symbol of this name, after all others; the name must not be indexed.
+  Symbol& add(std::string_view name);
+  // Takes s out of the index; it keeps its place in creation order.
+  void remove(const Symbol* s);
+  bool removed(const Symbol& s) const { return !removed_.empty() && removed_.count(&s) != 0; }
+  // Every symbol ever created, removed ones included, in creation order.
+  const std::deque<Symbol>& in_order() const { return symbols_; }
+
+ private:
+  // One slot: the name's hash in the high half, its position in symbols_ plus one in the low
+  // half; 0 is a free slot. Linear probing; removal shifts later entries back, so no removed
+  // marker slows later lookups.
+  std::vector<std::uint64_t> slots_;  // a power of two in size
+  std::size_t indexed_ = 0;
+  std::deque<Symbol> symbols_;
+  std::unordered_set<const Symbol*> removed_;
+
+  std::size_t slot_of(std::string_view name, std::uint32_t hash) const;
+  void grow();
 };
 
-// Every name of the program, in one flat namespace. Lookup is exact and case-sensitive.
-// Symbols stay where they were created, in creation order, for the symbol listing; a
-// macro parameter's symbol leaves the index when its definition ends and is marked removed.
-struct SymbolTable {
-  std::deque<Symbol> symbols;
-  std::unordered_set<const Symbol*> removed;
-  std::vector<SymbolSlot> slots;  // a power of two in size
-  std::size_t occupied = 0;       // slots holding a symbol or a removed entry
-};
+// The hash the symbol index files a name under.
+std::uint32_t name_hash(std::string_view name);
 
 // One source file as the scanner reads it: the text from the current token on, read from
 // the file in chunks as the scanner needs it, the carriage return of every CR LF pair

@@ -34,8 +34,8 @@ void warn_unused(Compilation& c, const Symbol& s, const char* what) {
 
 Collected collect(Compilation& c) {
   Collected k;
-  for (const Symbol& s : c.symbols.symbols) {
-    if (c.symbols.removed.count(&s)) continue;  // a macro parameter, gone with its definition
+  for (const Symbol& s : c.symbols.in_order()) {
+    if (c.symbols.removed(s)) continue;  // a macro parameter, gone with its definition
     switch (s.stype) {
       case ST_VARIABLE:
         warn_unused(c, s, "Variable number");

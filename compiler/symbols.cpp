@@ -2,72 +2,21 @@
 // definition stamp every declaration ends with.
 #include "compiler/symbols.h"
 
-#include <functional>
 #include "compiler/diagnostics.h"
 
 namespace rulc {
 
-namespace {
-
-constexpr std::size_t kFirstSlots = 1024;
-
-// The slot holding name, or the free slot where it would go.
-SymbolSlot& find_slot(SymbolTable& t, std::string_view name, std::size_t hash) {
-  const std::size_t mask = t.slots.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    SymbolSlot& slot = t.slots[i];
-    if (!slot.symbol && !slot.removed) return slot;
-    if (slot.symbol && slot.hash == hash && slot.symbol->sname == name) return slot;
-  }
-}
-
-// Keeps at least a quarter of the slots free, dropping removed entries on the way.
-void make_room(SymbolTable& t) {
-  if (!t.slots.empty() && (t.occupied + 1) * 4 <= t.slots.size() * 3) return;
-  std::vector<SymbolSlot> old = std::move(t.slots);
-  std::size_t live = 0;
-  for (const SymbolSlot& slot : old) live += slot.symbol ? 1 : 0;
-  std::size_t size = kFirstSlots;
-  while ((live + 1) * 2 > size) size *= 2;
-  t.slots.assign(size, SymbolSlot{});
-  t.occupied = live;
-  for (const SymbolSlot& slot : old)
-    if (slot.symbol) {
-      const std::size_t mask = size - 1;
-      std::size_t i = slot.hash & mask;
-      while (t.slots[i].symbol) i = (i + 1) & mask;
-      t.slots[i] = slot;
-    }
-}
-
-}  // namespace
-
 Symbol* symbol_lookup(Compilation& c, std::string_view name, bool add) {
-  SymbolTable& t = c.symbols;
-  const std::size_t hash = std::hash<std::string_view>{}(name);
-  if (!t.slots.empty()) {
-    if (SymbolSlot& slot = find_slot(t, name, hash); slot.symbol) return slot.symbol;
-  }
+  if (Symbol* s = c.symbols.find(name)) return s;
   if (!c.defining_symbol)
     myabort(c, 11, "Symbol \"%s\" not previously defined", std::string(name).c_str());
   if (!add) return nullptr;
-  make_room(t);
-  Symbol& s = t.symbols.emplace_back();
-  s.sname = name;
+  Symbol& s = c.symbols.add(name);
   if (c.naming_macro) s.stype = ST_MACRO;
-  find_slot(t, name, hash) = SymbolSlot{hash, &s, false};
-  ++t.occupied;
   return &s;
 }
 
-void remove_symbol(Compilation& c, Symbol* s) {
-  SymbolTable& t = c.symbols;
-  if (t.slots.empty()) return;
-  SymbolSlot& slot = find_slot(t, s->sname, std::hash<std::string_view>{}(s->sname));
-  if (slot.symbol != s) return;
-  slot = SymbolSlot{0, nullptr, true};
-  t.removed.insert(s);
-}
+void remove_symbol(Compilation& c, Symbol* s) { c.symbols.remove(s); }
 
 const char* kind_name(int stype) {
   switch (stype) {

@@ -100,7 +100,7 @@ TEST(EditorWordLists, NameEveryPredefinedName) {
   Compilation c;
   initialize_pgm(c);
   std::vector<std::string> names;
-  for (const Symbol& s : c.symbols.symbols)
+  for (const Symbol& s : c.symbols.in_order())
     if (s.defined == DEF_SYSTEM) names.push_back(s.sname);
   expect_in_editor_files(names, "predefined name");
 }

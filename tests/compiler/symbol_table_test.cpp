@@ -1,0 +1,83 @@
+// The symbol index: lookups stay exact while it grows, loses entries and meets equal hashes.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "compiler/rulc.h"
+
+namespace rulc::testing {
+namespace {
+
+// Two different names that the index files under the same hash.
+std::pair<std::string, std::string> names_of_equal_hash() {
+  std::unordered_map<std::uint32_t, std::string> seen;
+  for (int i = 0;; ++i) {
+    std::string name = "n" + std::to_string(i);
+    auto [it, fresh] = seen.emplace(name_hash(name), name);
+    if (!fresh) return {it->second, name};
+  }
+}
+
+TEST(SymbolTable, NamesOfEqualHashStayApart) {
+  const auto [a, b] = names_of_equal_hash();
+  ASSERT_NE(a, b);
+  ASSERT_EQ(name_hash(a), name_hash(b));
+  SymbolTable t;
+  Symbol& sa = t.add(a);
+  Symbol& sb = t.add(b);
+  EXPECT_EQ(t.find(a), &sa);
+  EXPECT_EQ(t.find(b), &sb);
+  t.remove(&sa);
+  EXPECT_EQ(t.find(a), nullptr);
+  EXPECT_EQ(t.find(b), &sb);
+  Symbol& again = t.add(a);
+  EXPECT_NE(&again, &sa);
+  EXPECT_EQ(t.find(a), &again);
+  EXPECT_TRUE(t.removed(sa));
+  EXPECT_FALSE(t.removed(again));
+}
+
+// Adds and removals at random over few names, so that runs of slots form and break up,
+// checked against a plain map after every step; the table grows well past its first size.
+TEST(SymbolTable, AgreesWithAMapThroughGrowthAndRemovals) {
+  SymbolTable t;
+  std::map<std::string, const Symbol*> live;
+  std::vector<std::string> created;
+  std::mt19937 rng(11);
+  for (int step = 0; step < 40000; ++step) {
+    const std::string name = "v" + std::to_string(rng() % 6000);
+    auto it = live.find(name);
+    if (it == live.end()) {
+      live[name] = &t.add(name);
+      created.push_back(name);
+    } else if (rng() % 3 == 0) {
+      t.remove(it->second);
+      live.erase(it);
+    }
+    if (step % 997 == 0 || step == 39999) {
+      for (int k = 0; k < 6000; ++k) {
+        const std::string probe = "v" + std::to_string(k);
+        auto m = live.find(probe);
+        ASSERT_EQ(t.find(probe), m == live.end() ? nullptr : m->second) << probe << " at " << step;
+      }
+    }
+  }
+  ASSERT_GT(live.size(), 2000u);
+  // creation order is kept, removed symbols included
+  ASSERT_EQ(t.in_order().size(), created.size());
+  for (std::size_t i = 0; i < created.size(); ++i) EXPECT_EQ(t.in_order()[i].sname, created[i]);
+}
+
+TEST(SymbolTable, LookupIsExactAndCaseSensitive) {
+  SymbolTable t;
+  Symbol& s = t.add("Zone");
+  EXPECT_EQ(t.find("Zone"), &s);
+  for (const char* other : {"zone", "Zon", "Zone_", "", "ZONE"}) EXPECT_EQ(t.find(other), nullptr) << other;
+}
+
+}  // namespace
+}  // namespace rulc::testing
