@@ -50,7 +50,7 @@ void define_alias(Compilation& c, Symbol* name, const String* word) {
       warning(c, "Overwriting user definition of %s (was function \"%s\", now function \"%s\")",
               name->sname.c_str(), name->string.c_str(), text.c_str());
   }
-  name->string = text;
+  name->string = c.symbols.keep(text);
   name->stype = ST_ALIAS;
   const int code = alias_code(text);
   if (code == 0) myabort(c, 30, "statement not found (%s)", text.c_str());

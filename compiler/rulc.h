@@ -19,6 +19,7 @@
 #include "common/instruction_set.h"
 #include "common/os_file.h"
 #include "common/text_sink.h"
+#include "compiler/text_store.h"
 
 namespace rulc {
 
@@ -44,16 +45,16 @@ enum class ParamType : int { Number, String, Variable };
 enum Origin : int { DEF_NONE = 0, DEF_USER = 1, DEF_SYSTEM = 2 };
 
 struct Symbol {
-  std::string sname;
+  Text sname;
   int stype = ST_UNDEFINED;
   ParamType ptype = ParamType::Number;  // macro parameter only: the type it takes
   int sused = 0;           // 1 once read as a reference
   int snumber = 0;         // variable or timer number
   int defined = DEF_NONE;
   int defined_lineno = 0;  // 0 for system definitions
-  std::string defined_filename;
+  Text defined_filename;   // empty for system definitions
   int number = 0;          // constant value, initial value, alias token, parameter position
-  std::string string;      // string constant text, alias word
+  Text string;             // string constant text, alias word
 };
 
 // A numeric operand. pnumber > 0: the pnumber-th parameter of the macro being expanded.
@@ -160,6 +161,11 @@ class SymbolTable {
   // Every symbol ever created, removed ones included, in creation order.
   const std::deque<Symbol>& in_order() const { return symbols_; }
 
+  // A copy of text for a symbol's fields, kept as long as the table.
+  Text keep(std::string_view text) { return texts_.keep(text); }
+  // The file name for a definition's stamp: one copy per file, however many definitions.
+  Text file_name(std::string_view name);
+
  private:
   // One slot: the name's hash in the high half, its position in symbols_ plus one in the low
   // half; 0 is a free slot. Linear probing; removal shifts later entries back, so no removed
@@ -168,6 +174,9 @@ class SymbolTable {
   std::size_t indexed_ = 0;
   std::deque<Symbol> symbols_;
   std::unordered_set<const Symbol*> removed_;
+  TextStore texts_;
+  std::unordered_map<std::string_view, Text> file_names_;  // keys view the kept names
+  Text last_file_name_;
 
   std::size_t slot_of(std::string_view name, std::uint32_t hash) const;
   void grow();

@@ -63,7 +63,7 @@ Collected collect(Compilation& c) {
 }
 
 bool by_number(const Symbol* a, const Symbol* b) { return a->snumber < b->snumber; }
-bool by_name(const Symbol* a, const Symbol* b) { return a->sname < b->sname; }
+bool by_name(const Symbol* a, const Symbol* b) { return a->sname.view() < b->sname.view(); }
 
 // Variables in the left column, timers in the right, as many rows as the longer list.
 void numbered_rows(std::string& out, const std::vector<const Symbol*>& variables,

@@ -55,10 +55,20 @@ Symbol& SymbolTable::add(std::string_view name) {
   const std::uint32_t hash = name_hash(name);
   const std::size_t i = slot_of(name, hash);
   Symbol& s = symbols_.emplace_back();
-  s.sname = name;
+  s.sname = texts_.keep(name);
   slots_[i] = (static_cast<std::uint64_t>(hash) << 32) | symbols_.size();
   ++indexed_;
   return s;
+}
+
+Text SymbolTable::file_name(std::string_view name) {
+  if (last_file_name_ == name) return last_file_name_;
+  auto it = file_names_.find(name);
+  if (it == file_names_.end()) {
+    const Text kept = texts_.keep(name);
+    it = file_names_.emplace(kept.view(), kept).first;
+  }
+  return last_file_name_ = it->second;
 }
 
 void SymbolTable::remove(const Symbol* s) {

@@ -34,7 +34,7 @@ const char* origin_name(int defined) { return defined == DEF_SYSTEM ? "system" :
 void stamp_definition(Compilation& c, Symbol& s) {
   s.defined = DEF_USER;
   s.defined_lineno = c.lineno;
-  s.defined_filename = c.working_filename;
+  s.defined_filename = c.symbols.file_name(c.working_filename);
   c.new_comment.clear();
   c.defining_symbol = false;
 }
@@ -55,7 +55,7 @@ void define_variable_string(Compilation& c, int type, Symbol* variable, const St
               variable->sname.c_str(), variable->string.c_str(), text.c_str());
   }
   // number and snumber stay: a variable redefined as a string keeps its number taken
-  variable->string = text;
+  variable->string = c.symbols.keep(text);
   variable->stype = type;
   stamp_definition(c, *variable);
 }
@@ -66,16 +66,16 @@ void initialize_constant_numeric(Compilation& c, std::string_view name, int valu
   s->stype = ST_NUMERIC_CONSTANT;
   s->defined = DEF_SYSTEM;
   s->defined_lineno = 0;
-  s->defined_filename.clear();
+  s->defined_filename = Text();
 }
 
 void initialize_constant_string(Compilation& c, std::string_view name, std::string_view text) {
   Symbol* s = symbol_lookup(c, name, true);
-  s->string = text;
+  s->string = c.symbols.keep(text);
   s->stype = ST_STRING_CONSTANT;
   s->defined = DEF_SYSTEM;
   s->defined_lineno = 0;
-  s->defined_filename.clear();
+  s->defined_filename = Text();
 }
 
 }  // namespace rulc

@@ -10,7 +10,7 @@ TEST_F(CompareTest, EncodesEveryForm) {
   const Symbol x = var("x", 7), y = var("y", 9), big = var("big", 300);
   const Symbol t = timer("t", 5), t2 = timer("t2", 4);
   Symbol never_defined;  // a name the program never declared
-  never_defined.sname = "z";
+  never_defined.sname = kept("z");
   struct Case {
     const char* what;
     const Symbol* name;

@@ -28,9 +28,15 @@ inline Bytes bytes_of(const InstructionFields& f) {
 
 inline Number num(int value) { return Number{value, 0, ""}; }
 inline String str(std::string value) { return String{std::move(value), 0, ""}; }
+// A text for a symbol built by hand; it lives as long as the test program.
+inline Text kept(std::string_view text) {
+  static TextStore store;
+  return store.keep(text);
+}
+
 inline Symbol named(std::string name, int kind, int snumber) {
   Symbol s;
-  s.sname = std::move(name);
+  s.sname = kept(name);
   s.stype = kind;
   s.snumber = snumber;
   s.defined = DEF_USER;

@@ -7,7 +7,7 @@ namespace {
 
 Symbol parameter(std::string name, int position, ParamType declared) {
   Symbol s;
-  s.sname = std::move(name);
+  s.sname = kept(name);
   s.stype = ST_MACRO_PARAMETER;
   s.number = position;
   s.ptype = declared;

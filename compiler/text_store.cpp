@@ -1,0 +1,35 @@
+// The blocks behind kept texts.
+#include "compiler/text_store.h"
+
+namespace rulc {
+namespace {
+
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+}  // namespace
+
+Text TextStore::keep(std::string_view text) {
+  const std::uint32_t n = static_cast<std::uint32_t>(text.size());
+  const std::size_t need = sizeof n + text.size() + 1;
+  char* at;
+  if (need > kBlockSize / 4) {
+    // a long text gets a block of its own, so the current block's room is not wasted
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(need));
+    at = blocks_.back().get();
+  } else {
+    if (need > left_) {
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+      next_ = blocks_.back().get();
+      left_ = kBlockSize;
+    }
+    at = next_;
+    next_ += need;
+    left_ -= need;
+  }
+  std::memcpy(at, &n, sizeof n);
+  if (n) std::memcpy(at + sizeof n, text.data(), n);
+  at[sizeof n + n] = '\0';
+  return Text(at + sizeof n);
+}
+
+}  // namespace rulc

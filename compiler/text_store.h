@@ -1,0 +1,53 @@
+// Texts kept until the end of a compilation, packed into large blocks: names and values of
+// symbols cost a few bytes each instead of a string apiece.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rulc {
+
+// A view of a kept text: NUL-terminated, with its length stored just before it, so that a
+// text may hold NUL bytes and still print as a C string does. Copies share the text.
+class Text {
+ public:
+  Text() = default;  // the empty text
+
+  const char* c_str() const { return p_; }
+  std::size_t size() const {
+    std::uint32_t n;
+    std::memcpy(&n, p_ - sizeof n, sizeof n);
+    return n;
+  }
+  bool empty() const { return size() == 0; }
+  std::string_view view() const { return {p_, size()}; }
+  operator std::string_view() const { return view(); }
+  operator std::string() const { return std::string(view()); }
+
+  friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
+  friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  friend class TextStore;
+  explicit Text(const char* p) : p_(p) {}
+
+  static constexpr char kEmpty[sizeof(std::uint32_t) + 1] = {};
+  const char* p_ = kEmpty + sizeof(std::uint32_t);
+};
+
+class TextStore {
+ public:
+  // A copy of text that lives as long as the store.
+  Text keep(std::string_view text);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+}  // namespace rulc
