@@ -145,9 +145,10 @@ int compile_run(Compilation& c, int argc, char** argv, Files& files) {
 
   if (!files.image.write(image.data(), image.size()) || !files.image.finish())
     cannot_write(c, files.image_name);
-  const std::string listing = dump_symbols(c);
-  if (!files.symbols.write(listing.data(), listing.size()) || !files.symbols.finish())
-    cannot_write(c, files.symbol_name);
+  dump_symbols(c, [&](std::string_view piece) {
+    if (!files.symbols.write(piece.data(), piece.size())) cannot_write(c, files.symbol_name);
+  });
+  if (!files.symbols.finish()) cannot_write(c, files.symbol_name);
   // both outputs are complete: only now do they replace what their names held
   if (!files.image.commit()) cannot_write(c, files.image_name);
   if (!files.symbols.commit()) cannot_write(c, files.symbol_name);

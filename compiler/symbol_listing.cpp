@@ -2,7 +2,9 @@
 #include "compiler/symbol_listing.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/format.h"
@@ -11,9 +13,38 @@
 namespace rulc {
 namespace {
 
-using tarsel::strprintf;
-
+// Pieces of at least this size go out at once, so that the listing is never held whole.
+constexpr std::size_t kPieceSize = 64 * 1024;
 const std::string kRule = std::string(80, '-') + "\n";
+const std::string kNoVariable(40, ' ');
+
+// The listing's text, handed on in pieces.
+class Out {
+ public:
+  explicit Out(const std::function<void(std::string_view)>& emit) : emit_(emit) {
+    buf_.reserve(kPieceSize + 256);
+  }
+
+  void text(std::string_view s) {
+    buf_ += s;
+    if (buf_.size() >= kPieceSize) flush();
+  }
+  void printf(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
+    std::va_list args;
+    va_start(args, fmt);
+    tarsel::append_vprintf(buf_, fmt, args);
+    va_end(args);
+    if (buf_.size() >= kPieceSize) flush();
+  }
+  void flush() {
+    if (!buf_.empty()) emit_(buf_);
+    buf_.clear();
+  }
+
+ private:
+  const std::function<void(std::string_view)>& emit_;
+  std::string buf_;
+};
 
 // What the listing collects from the symbol table, each in table order.
 struct Collected {
@@ -32,8 +63,33 @@ void warn_unused(Compilation& c, const Symbol& s, const char* what) {
   warning(c, "%s \"%s\" defined, but not used", what, s.sname.c_str());
 }
 
+// The warnings about unused names come by the thousand in large programs: they go out in
+// large pieces instead of a write each, all of them before the listing.
+class HeldWarnings {
+ public:
+  explicit HeldWarnings(Compilation& c) : c_(c), real_(c.err) { c_.err = tarsel::TextSink(&held_); }
+  ~HeldWarnings() {
+    c_.err = real_;
+    real_.write(held_);
+  }
+  HeldWarnings(const HeldWarnings&) = delete;
+  HeldWarnings& operator=(const HeldWarnings&) = delete;
+
+  void pass_on() {
+    if (held_.size() < kPieceSize) return;
+    real_.write(held_);
+    held_.clear();
+  }
+
+ private:
+  Compilation& c_;
+  tarsel::TextSink real_;
+  std::string held_;
+};
+
 Collected collect(Compilation& c) {
   Collected k;
+  HeldWarnings held(c);
   for (const Symbol& s : c.symbols.in_order()) {
     if (c.symbols.removed(s)) continue;  // a macro parameter, gone with its definition
     switch (s.stype) {
@@ -58,101 +114,156 @@ Collected collect(Compilation& c) {
         warn_unused(c, s, "Macro");
         break;
     }
+    held.pass_on();
   }
   return k;
 }
 
 bool by_number(const Symbol* a, const Symbol* b) { return a->snumber < b->snumber; }
-bool by_name(const Symbol* a, const Symbol* b) { return a->sname.view() < b->sname.view(); }
+
+// The first eight bytes of a name as one number that orders as the bytes do.
+std::uint64_t name_key(std::string_view name) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+  return key;
+}
+
+// Sorts symbols by name, byte by byte. The names of live symbols are unique, so the order
+// is the one a stable sort gives. A radix sort on the names' first eight bytes does most of
+// the work; runs that share them are finished by comparing whole names.
+void sort_by_name(std::vector<const Symbol*>& symbols) {
+  if (symbols.size() < 64) {
+    std::stable_sort(symbols.begin(), symbols.end(), [](const Symbol* a, const Symbol* b) {
+      return a->sname.view() < b->sname.view();
+    });
+    return;
+  }
+  struct Keyed {
+    std::uint64_t key;
+    const Symbol* symbol;
+  };
+  std::vector<Keyed> a(symbols.size()), b(symbols.size());
+  for (std::size_t i = 0; i < symbols.size(); ++i) a[i] = {name_key(symbols[i]->sname), symbols[i]};
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::size_t count[257] = {};
+    for (const Keyed& k : a) ++count[((k.key >> shift) & 0xff) + 1];
+    if (count[((a[0].key >> shift) & 0xff) + 1] == a.size()) continue;  // one digit: no change
+    for (int d = 0; d < 256; ++d) count[d + 1] += count[d];
+    for (const Keyed& k : a) b[count[(k.key >> shift) & 0xff]++] = k;
+    a.swap(b);
+  }
+  for (std::size_t i = 0; i < a.size();) {
+    std::size_t j = i + 1;
+    while (j < a.size() && a[j].key == a[i].key) ++j;
+    if (j - i > 1)
+      std::stable_sort(a.begin() + static_cast<std::ptrdiff_t>(i),
+                       a.begin() + static_cast<std::ptrdiff_t>(j),
+                       [](const Keyed& x, const Keyed& y) {
+                         return x.symbol->sname.view() < y.symbol->sname.view();
+                       });
+    i = j;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) symbols[i] = a[i].symbol;
+}
 
 // Variables in the left column, timers in the right, as many rows as the longer list.
-void numbered_rows(std::string& out, const std::vector<const Symbol*>& variables,
+void numbered_rows(Out& out, const std::vector<const Symbol*>& variables,
                    const std::vector<const Symbol*>& timers) {
-  out += "No.  Name                               No.  Name\n";
-  out += kRule;
+  out.text("No.  Name                               No.  Name\n");
+  out.text(kRule);
   for (std::size_t k = 0; k < variables.size() || k < timers.size(); ++k) {
     if (k < variables.size())
-      out += strprintf("V%-2d  %-33s  ", variables[k]->snumber, variables[k]->sname.c_str());
+      out.printf("V%-2d  %-33s  ", variables[k]->snumber, variables[k]->sname.c_str());
     else
-      out += std::string(40, ' ');
+      out.text(kNoVariable);
     if (k < timers.size())
-      out += strprintf("T%-2d  %s\n", timers[k]->snumber, timers[k]->sname.c_str());
+      out.printf("T%-2d  %s\n", timers[k]->snumber, timers[k]->sname.c_str());
     else
-      out += "\n";
+      out.text("\n");
   }
 }
 
-std::string constant_entry(const Symbol& s, bool left) {
-  if (s.stype == ST_NUMERIC_CONSTANT)
-    return left ? strprintf("%-8d %-28s  ", s.number, s.sname.c_str())
-                : strprintf("%-8d %s\n", s.number, s.sname.c_str());
-  return left ? strprintf("%-8s %-28s  ", s.string.c_str(), s.sname.c_str())
-              : strprintf("%-8s %s\n", s.string.c_str(), s.sname.c_str());
+void constant_entry(Out& out, const Symbol* const& s, bool left) {
+  if (s->stype == ST_NUMERIC_CONSTANT) {
+    if (left) out.printf("%-8d %-28s  ", s->number, s->sname.c_str());
+    else out.printf("%-8d %s\n", s->number, s->sname.c_str());
+  } else {
+    if (left) out.printf("%-8s %-28s  ", s->string.c_str(), s->sname.c_str());
+    else out.printf("%-8s %s\n", s->string.c_str(), s->sname.c_str());
+  }
+}
+
+void macro_entry(Out& out, const Macro* const& m, bool left) {
+  if (left) out.printf("%-38s  ", m->comment.c_str());
+  else out.printf("%s\n", m->comment.c_str());
 }
 
 // Two columns: the first half (rounded up) on the left, the rest on the right.
 template <typename Entry>
-void two_columns(std::string& out, const std::vector<Entry>& entries,
-                 std::string (*render)(const Entry&, bool left)) {
+void two_columns(Out& out, const std::vector<Entry>& entries,
+                 void (*render)(Out&, const Entry&, bool left)) {
   const std::size_t half = (entries.size() + 1) / 2;
   for (std::size_t j = 0; j < half; ++j) {
-    out += render(entries[j], true);
-    out += j + half < entries.size() ? render(entries[j + half], false) : "\n";
+    render(out, entries[j], true);
+    if (j + half < entries.size()) render(out, entries[j + half], false);
+    else out.text("\n");
   }
-}
-
-std::string render_constant(const Symbol* const& s, bool left) { return constant_entry(*s, left); }
-
-std::string render_macro(const Macro* const& m, bool left) {
-  return left ? strprintf("%-38s  ", m->comment.c_str()) : m->comment + "\n";
 }
 
 }  // namespace
 
-std::string dump_symbols(Compilation& c) {
+void dump_symbols(Compilation& c, const std::function<void(std::string_view)>& emit) {
   Collected k = collect(c);
-  std::string out;
+  Out out(emit);
 
   std::stable_sort(k.variables.begin(), k.variables.end(), by_number);
   std::stable_sort(k.timers.begin(), k.timers.end(), by_number);
-  out += "Variables & Timers (sorted numerically):\n";
+  out.text("Variables & Timers (sorted numerically):\n");
   numbered_rows(out, k.variables, k.timers);
 
-  std::stable_sort(k.variables.begin(), k.variables.end(), by_name);
-  std::stable_sort(k.timers.begin(), k.timers.end(), by_name);
-  out += "\n\nVariables & Timers (sorted alphabetically):\n";
+  sort_by_name(k.variables);
+  sort_by_name(k.timers);
+  out.text("\n\nVariables & Timers (sorted alphabetically):\n");
   numbered_rows(out, k.variables, k.timers);
 
-  std::stable_sort(k.user_constants.begin(), k.user_constants.end(), by_name);
-  std::stable_sort(k.system_constants.begin(), k.system_constants.end(), by_name);
-  out += "\n\nConstants (sorted alphabetically, User defined followed by System defined):\n";
-  out += "Value    Name                          Value    Name\n";
-  out += kRule;
-  two_columns(out, k.user_constants, render_constant);
-  out += "\n";
-  two_columns(out, k.system_constants, render_constant);
+  sort_by_name(k.user_constants);
+  sort_by_name(k.system_constants);
+  out.text("\n\nConstants (sorted alphabetically, User defined followed by System defined):\n");
+  out.text("Value    Name                          Value    Name\n");
+  out.text(kRule);
+  two_columns(out, k.user_constants, constant_entry);
+  out.text("\n");
+  two_columns(out, k.system_constants, constant_entry);
 
-  out += "\n\nMacros (sorted alphabetically):\nName\n" + kRule;
+  out.text("\n\nMacros (sorted alphabetically):\nName\n");
+  out.text(kRule);
   std::vector<const Macro*> macros;
   for (const Macro& m : c.macros.macro_list) macros.push_back(&m);
   if (macros.empty()) {
-    out += "(none)\n";
+    out.text("(none)\n");
   } else {
     std::stable_sort(macros.begin(), macros.end(),
                      [](const Macro* a, const Macro* b) { return a->mname < b->mname; });
-    two_columns(out, macros, render_macro);
+    two_columns(out, macros, macro_entry);
   }
 
-  out += "\n\nAliases (sorted alphabetically):\n";
-  out += "Name                                    Value\n" + kRule;
+  out.text("\n\nAliases (sorted alphabetically):\n");
+  out.text("Name                                    Value\n");
+  out.text(kRule);
   if (k.aliases.empty()) {
-    out += "(none)\n";
+    out.text("(none)\n");
   } else {
-    std::stable_sort(k.aliases.begin(), k.aliases.end(), by_name);
-    for (const Symbol* a : k.aliases)
-      out += strprintf("%-38s  %s\n", a->sname.c_str(), a->string.c_str());
+    sort_by_name(k.aliases);
+    for (const Symbol* a : k.aliases) out.printf("%-38s  %s\n", a->sname.c_str(), a->string.c_str());
   }
-  return out;
+  out.flush();
+}
+
+std::string dump_symbols(Compilation& c) {
+  std::string listing;
+  dump_symbols(c, [&listing](std::string_view piece) { listing += piece; });
+  return listing;
 }
 
 }  // namespace rulc

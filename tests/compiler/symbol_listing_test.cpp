@@ -1,0 +1,75 @@
+// The symbol listing of large programs: byte-wise name order however long the names' common
+// beginnings are, and a listing far larger than one piece written whole by a run.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "compiler/symbol_listing.h"
+#include "tests/compiler/core_fixture.h"
+#include "tests/support/run_tool.h"
+
+namespace rulc::testing {
+namespace {
+
+// The user group of the constants section: names in listing order, left column first.
+std::vector<std::string> user_constant_order(const std::string& listing) {
+  const std::string head = "Constants (sorted alphabetically, User defined followed by System defined):\n";
+  std::size_t at = listing.find(head);
+  at = listing.find('\n', at + head.size()) + 1;  // column line
+  at = listing.find('\n', at) + 1;                // rule
+  std::vector<std::string> left, right;
+  for (std::size_t end; (end = listing.find('\n', at)) != at; at = end + 1) {
+    const std::string row = listing.substr(at, end - at);
+    std::string name = row.substr(9, 28);
+    name.erase(name.find_last_not_of(' ') + 1);
+    left.push_back(name);
+    if (row.size() > 39) right.push_back(row.substr(39 + 9));
+  }
+  left.insert(left.end(), right.begin(), right.end());
+  return left;
+}
+
+TEST(SymbolListing, SortsManyNamesByteWiseWhateverTheyShare) {
+  // names that agree in their first eight bytes and more, prefixes of one another, and
+  // upper against lower case; declared in an order far from the sorted one
+  std::vector<std::string> names = {"Prefix_sharing_a", "Prefix_sharing_B", "Prefix_s",
+                                    "Prefix_", "P", "Prefix_sharing_", "prefix_sharing_a",
+                                    "Prefix_sharinh", "Prefix_sharing_aa", "ABCDEFGH",
+                                    "ABCDEFGHI", "ABCDEFG", "under_score", "Z", "a"};
+  for (int i = 0; i < 120; ++i) names.push_back("Name_shared_" + std::to_string((i * 37) % 120));
+  for (int i = 0; i < 40; ++i) names.push_back("n" + std::to_string(i * 7919 % 1000));
+  std::string source;
+  for (const std::string& n : names) source += "constant " + n + " = 1;\n";
+
+  std::string err;
+  Compilation c{tarsel::TextSink(&err)};
+  compile_text(c, "rules.rul", source);
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());  // std::string compares bytes as unsigned
+  EXPECT_EQ(user_constant_order(dump_symbols(c)), expected);
+}
+
+TEST(SymbolListing, ARunWritesAListingOfManyPiecesWhole) {
+  std::string source = "variable x;\nif (x > 1) x = 2;\n";
+  for (int i = 0; i < 10000; ++i)
+    source += "constant c" + std::to_string(i) + " = " + std::to_string(i % 65536) + ";\n";
+  std::string err;
+  Compilation c{tarsel::TextSink(&err)};
+  compile_text(c, "rules.rul", source);
+  const std::string whole = dump_symbols(c);
+  ASSERT_GT(whole.size(), 200000u);
+
+  tarsel::testing::ScratchDir dir;
+  dir.write("rules.rul", source);
+  std::vector<std::string> words = {"rulc", "-w", "-f", dir.file("a.pgm"), "-s",
+                                    dir.file("a.sym"), dir.file("rules.rul")};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  std::string run_err;
+  tarsel::TextSink sink(&run_err);
+  ASSERT_EQ(run(static_cast<int>(words.size()), argv.data(), sink), 0) << run_err;
+  EXPECT_EQ(dir.read("a.sym"), whole);
+}
+
+}  // namespace
+}  // namespace rulc::testing
