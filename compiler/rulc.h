@@ -151,10 +151,19 @@ struct FatalError {
 // parameter's symbol leaves the index when its definition ends and is marked removed.
 class SymbolTable {
  public:
+  // Where a name stands in the index: its symbol, or the free slot it would take.
+  struct Probe {
+    Symbol* symbol = nullptr;
+    std::size_t slot = 0;
+    std::uint32_t hash = 0;
+  };
+  Probe probe(std::string_view name);
   // The symbol of exactly this name, or nullptr.
-  Symbol* find(std::string_view name);
-  // A new zero-filled symbol of this name, after all others; the name must not be indexed.
-  Symbol& add(std::string_view name);
+  Symbol* find(std::string_view name) { return probe(name).symbol; }
+  // A new zero-filled symbol of this name, after all others, where the probe of that name
+  // found no symbol; nothing may have been added or removed since.
+  Symbol& add(std::string_view name, const Probe& where);
+  Symbol& add(std::string_view name) { return add(name, probe(name)); }
   // Takes s out of the index; it keeps its place in creation order.
   void remove(const Symbol* s);
   bool removed(const Symbol& s) const { return !removed_.empty() && removed_.count(&s) != 0; }

@@ -30,15 +30,17 @@ std::size_t SymbolTable::slot_of(std::string_view name, std::uint32_t hash) cons
   }
 }
 
-Symbol* SymbolTable::find(std::string_view name) {
-  if (slots_.empty()) return nullptr;
-  const std::uint64_t slot = slots_[slot_of(name, name_hash(name))];
-  return slot ? &symbols_[position_of(slot)] : nullptr;
+SymbolTable::Probe SymbolTable::probe(std::string_view name) {
+  Probe p;
+  p.hash = name_hash(name);
+  if (slots_.empty()) return p;
+  p.slot = slot_of(name, p.hash);
+  if (slots_[p.slot]) p.symbol = &symbols_[position_of(slots_[p.slot])];
+  return p;
 }
 
-// Keeps at least half of the slots free.
+// Doubles the slots, keeping at least half of them free.
 void SymbolTable::grow() {
-  if (!slots_.empty() && (indexed_ + 1) * 2 <= slots_.size()) return;
   std::vector<std::uint64_t> old = std::move(slots_);
   slots_.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
   const std::size_t mask = slots_.size() - 1;
@@ -50,13 +52,15 @@ void SymbolTable::grow() {
   }
 }
 
-Symbol& SymbolTable::add(std::string_view name) {
-  grow();
-  const std::uint32_t hash = name_hash(name);
-  const std::size_t i = slot_of(name, hash);
+Symbol& SymbolTable::add(std::string_view name, const Probe& where) {
+  std::size_t i = where.slot;
+  if (slots_.empty() || (indexed_ + 1) * 2 > slots_.size()) {
+    grow();
+    i = slot_of(name, where.hash);
+  }
   Symbol& s = symbols_.emplace_back();
   s.sname = texts_.keep(name);
-  slots_[i] = (static_cast<std::uint64_t>(hash) << 32) | symbols_.size();
+  slots_[i] = (static_cast<std::uint64_t>(where.hash) << 32) | symbols_.size();
   ++indexed_;
   return s;
 }

@@ -7,11 +7,12 @@
 namespace rulc {
 
 Symbol* symbol_lookup(Compilation& c, std::string_view name, bool add) {
-  if (Symbol* s = c.symbols.find(name)) return s;
+  const SymbolTable::Probe where = c.symbols.probe(name);
+  if (where.symbol) return where.symbol;
   if (!c.defining_symbol)
     myabort(c, 11, "Symbol \"%s\" not previously defined", std::string(name).c_str());
   if (!add) return nullptr;
-  Symbol& s = c.symbols.add(name);
+  Symbol& s = c.symbols.add(name, where);
   if (c.naming_macro) s.stype = ST_MACRO;
   return &s;
 }
