@@ -39,23 +39,26 @@ enum SymbolKind : int {
 
 // What a macro parameter is declared to take (Symbol::ptype), and what a call's argument is
 // (Param::ptype).
-enum class ParamType : int { Number, String, Variable };
+enum class ParamType : std::int8_t { Number, String, Variable };
 
 // Where a definition came from (defined).
 enum Origin : int { DEF_NONE = 0, DEF_USER = 1, DEF_SYSTEM = 2 };
 
+// 40 bytes: a large program has a million of them. The small fields come last, in one
+// byte each, so that no padding lies between the fields.
 struct Symbol {
   Text sname;
-  int stype = ST_UNDEFINED;
-  ParamType ptype = ParamType::Number;  // macro parameter only: the type it takes
-  int sused = 0;           // 1 once read as a reference
-  int snumber = 0;         // variable or timer number
-  int defined = DEF_NONE;
-  int defined_lineno = 0;  // 0 for system definitions
   Text defined_filename;   // empty for system definitions
-  int number = 0;          // constant value, initial value, alias token, parameter position
   Text string;             // string constant text, alias word
+  int snumber = 0;         // variable or timer number
+  int defined_lineno = 0;  // 0 for system definitions
+  int number = 0;          // constant value, initial value, alias token, parameter position
+  std::int8_t stype = ST_UNDEFINED;
+  ParamType ptype = ParamType::Number;  // macro parameter only: the type it takes
+  std::int8_t sused = 0;    // 1 once read as a reference
+  std::int8_t defined = DEF_NONE;
 };
+static_assert(sizeof(Symbol) <= 40);
 
 // A numeric operand. pnumber > 0: the pnumber-th parameter of the macro being expanded.
 struct Number {

@@ -143,8 +143,11 @@ void sort_by_name(std::vector<const Symbol*>& symbols) {
     std::uint64_t key;
     const Symbol* symbol;
   };
-  std::vector<Keyed> a(symbols.size()), b(symbols.size());
-  for (std::size_t i = 0; i < symbols.size(); ++i) a[i] = {name_key(symbols[i]->sname), symbols[i]};
+  const std::size_t n = symbols.size();
+  std::vector<Keyed> a(n);
+  for (std::size_t i = 0; i < n; ++i) a[i] = {name_key(symbols[i]->sname), symbols[i]};
+  std::vector<const Symbol*>().swap(symbols);  // its room is wanted for the second buffer
+  std::vector<Keyed> b(n);
   for (int shift = 0; shift < 64; shift += 8) {
     std::size_t count[257] = {};
     for (const Keyed& k : a) ++count[((k.key >> shift) & 0xff) + 1];
@@ -164,7 +167,9 @@ void sort_by_name(std::vector<const Symbol*>& symbols) {
                        });
     i = j;
   }
-  for (std::size_t i = 0; i < a.size(); ++i) symbols[i] = a[i].symbol;
+  std::vector<Keyed>().swap(b);
+  symbols.resize(n);
+  for (std::size_t i = 0; i < n; ++i) symbols[i] = a[i].symbol;
 }
 
 // Variables in the left column, timers in the right, as many rows as the longer list.
