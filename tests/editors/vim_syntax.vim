@@ -36,7 +36,8 @@ for s:file in s:examples
   silent bwipeout!
 endfor
 
-" [source line, text in it, which occurrence of the text, group of each of its characters]
+" [source line, text in it, which occurrence of the text, group of each of its characters];
+" the source may be a list of lines, the text then being looked for in the last one
 let s:cases = [
   \ ['# porch "A/3" if', 'porch "A/3" if', 1, 'rulComment'],
   \ ['#include "lamps.rul"', '#include', 1, 'rulComment'],
@@ -53,6 +54,8 @@ let s:cases = [
   \ ['include lamps.rul', 'include', 1, 'rulInclude'],
   \ ['include lamps.rul', 'lamps.rul', 1, 'rulIncludeFile'],
   \ ['include #lamps.rul', '#lamps.rul', 1, 'rulIncludeFile'],
+  \ [['include', '', '   lamps.rul x'], 'lamps.rul', 1, 'rulIncludeFile'],
+  \ [['include', '', '   lamps.rul x'], 'x', 1, 'rulName'],
   \ ['includes = 1; x.include = 2;', 'includes', 1, 'rulName'],
   \ ['includes = 1; x.include = 2;', 'x.include', 1, 'rulName'],
   \ ['if (x) y = 1; else y = 2;', 'if', 1, 'rulConditional'],
@@ -119,11 +122,13 @@ let s:cases = [
   \ ['constant C = x5 + 1;', 'x5', 1, 'rulName'],
   \ ]
 
-for [s:line, s:text, s:nth, s:group] in s:cases
+for [s:source, s:text, s:nth, s:group] in s:cases
   " a fresh buffer for each case: the highlighting of a changed line is not worked out again
   " without a redraw
   enew!
-  call setline(1, s:line)
+  let s:lines = type(s:source) == v:t_list ? s:source : [s:source]
+  let s:line = s:lines[-1]
+  call setline(1, s:lines)
   setlocal filetype=rul
   let s:col = -1
   for s:i in range(s:nth)
@@ -134,7 +139,7 @@ for [s:line, s:text, s:nth, s:group] in s:cases
     continue
   endif
   for s:c in range(s:col + 1, s:col + len(s:text))
-    let s:got = synIDattr(synID(1, s:c, 0), 'name')
+    let s:got = synIDattr(synID(len(s:lines), s:c, 0), 'name')
     if s:got !=# s:group
       call s:Fail(printf('%s: "%s" no. %d at column %d is %s, not %s', s:line, s:text, s:nth,
             \ s:c, empty(s:got) ? 'plain' : s:got, s:group))

@@ -6,6 +6,8 @@ if exists('b:current_syntax')
 endif
 
 syntax case match
+" Rule programs are short, and an include's file name may stand lines below the word.
+syntax sync fromstart
 " A name is a letter and then letters, digits and _ . + -, so transmit_x10.b is one name.
 syntax iskeyword 43,45,46,48-57,65-90,95,97-122
 
@@ -62,7 +64,7 @@ syntax match rulCommand +\c"\%(Vantel\|Tarsel\)"+
 
 " The file name is the next run of characters other than blanks, taken literally, even on a
 " later line.
-syntax keyword rulInclude include nextgroup=rulIncludeFile skipwhite skipnl
+syntax keyword rulInclude include nextgroup=rulIncludeFile skipwhite skipnl skipempty
 syntax match rulIncludeFile "[^ \t]\+" contained
 
 " A line starting with #include is a comment like any other.
