@@ -1,7 +1,7 @@
 // The VS Code folder against the real compiler: every snippet, filled in with its
 // placeholders' defaults, compiles, and the problem matcher finds file, line, severity and
-// message in what rulc prints, and the manual's task uses that matcher. RULC names the
-// compiler to run.
+// message in what rulc prints, and the manual's task uses that matcher; the indentation
+// rules follow the braces. RULC names the compiler to run.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -95,4 +95,25 @@ test('the task in the manual parses and uses the problem matcher', () => {
   const names = manifest.contributes.problemMatchers.map((m) => '$' + m.name);
   assert.ok(names.includes(task.problemMatcher), `${task.problemMatcher} is none of ${names}`);
   assert.equal(task.command, 'rulc');
+});
+
+test('the language settings indent after an open brace only', () => {
+  const settings = JSON.parse(readFileSync(new URL('language-configuration.json', folder), 'utf8'));
+  const increase = new RegExp(settings.indentationRules.increaseIndentPattern);
+  const decrease = new RegExp(settings.indentationRules.decreaseIndentPattern);
+  // [line, indent the next line, outdent this line]
+  const cases = [
+    ['if (time_of_day = "17:30") {', true, false],
+    ['macro flash(string lamp, number times) {', true, false],
+    ['} else {', true, true],
+    ['    module_point(1, 2, Turns_on);', false, false],
+    ['constant OPEN = "{";', false, false],
+    ['if (x = 1) { x10_quick_on("A/1"); }', false, false],
+    ['    x10_quick_off("A/1"); }', false, false],
+    ['}', false, true],
+  ];
+  for (const [line, indents, outdents] of cases) {
+    assert.equal(increase.test(line), indents, `indent after ${line}`);
+    assert.equal(decrease.test(line), outdents, `outdent ${line}`);
+  }
 });
