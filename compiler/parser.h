@@ -47,7 +47,9 @@ class Parser {
   void statement_list();
   void macro_call();
 
-  // ---- statement forms (statement_forms.cpp) ----
+  // ---- statement forms (statement_forms.cpp): one function per form ----
+  void open_call();
+  void close_action();
   void simple_condition();
   void statement();
   void assignment();
@@ -62,7 +64,27 @@ class Parser {
   void module_point_condition();
   void module_param_condition();
   void calendar_condition(int keyword);
+  void receive_x10_condition();
+  void gandry_data_condition();
+  void time_of_day_condition();
+  void date_condition();
+  void receive_ir_condition();
+  void x10_status_change_condition();
+  void io_error_occurs_condition();
+  void touch_button_pressed_condition();
   void module_point_action();
+  void set_slave_variable_action();
+  void load_data_to_action();
+  void transmit_x10_action();
+  void transmit_ir_action();
+  void send_rcs_x10_action();
+  void send_gandry_thermostat_action();
+  void x10_preset_dim_action();
+  void x10_quick_action();
+  void send_page_action();
+  void transmit_x10_group_action();
+  void transmit_voxlet_action();
+  void transmit_ascii_message_action();
 
   // ---- operands ----
   static bool number_start(int code);
