@@ -9,6 +9,7 @@
 #include "common/format.h"
 #include "common/getopt.h"
 #include "common/os_file.h"
+#include "common/program_name.h"
 #include "compiler/parser.h"
 #include "compiler/scanner.h"
 #include "compiler/symbol_listing.h"
@@ -33,125 +34,159 @@ constexpr const char* kUsage[] = {
     "  -v            Display version and exit\n",
 };
 
-// The files of one run. An output not committed when the run ends is discarded: the file of
-// its name stays as it was, or is not created.
-struct Files {
-  std::string input_filename;
-  SourceInput source;
-  std::string image_name;
-  std::string symbol_name;
-  tarsel::os::OutputFile image;
-  tarsel::os::OutputFile symbols;
+// Ends the run before the compilation: the text still to print on standard error, and the
+// exit status.
+struct Stop {
+  int status;
+  std::string text;
 };
 
-std::string base_name(const char* path) {
-  std::string p = path ? path : "";
-  std::size_t slash = p.find_last_of('/');
-  return slash == std::string::npos ? p : p.substr(slash + 1);
-}
+// One run of the program: its options, its files, and the compilation's steps in their
+// order. An output not committed when the run ends is discarded: the file of its name stays
+// as it was, or is not created.
+class Driver {
+ public:
+  explicit Driver(Compilation& c) : c_(c) {}
 
-[[noreturn]] void cannot_write(const Compilation& c, const std::string& name) {
-  throw FatalError{3, tarsel::strprintf("%s: cannot write %s: %s\n", c.program_name.c_str(),
-                                        name.c_str(), tarsel::os::last_error_text().c_str())};
-}
+  // The exit status; a fatal error in the source throws FatalError.
+  int run(int argc, char** argv);
 
-// Reads the options and opens the three files. A value is the status to end with at once,
-// its messages printed.
-std::optional<int> parse_args(Compilation& c, int argc, char** argv, Files& files) {
-  tarsel::TextSink& err = c.err;
-  c.program_name = argc > 0 ? base_name(argv[0]) : std::string("rulc");
-  const char* pn = c.program_name.c_str();
+ private:
+  void parse_args(int argc, char** argv);
+  bool scan_options(int argc, char** argv, int& optind);
+  void open_input();
+  void refuse_output_over_input();
+  void open_outputs();
+  void write_outputs(const std::vector<std::uint8_t>& image);
+  [[noreturn]] void cannot_write(const std::string& name);
+  const char* pn() const { return c_.program_name.c_str(); }
+
+  Compilation& c_;
+  std::optional<std::string> image_option_;  // -f
+  std::optional<std::string> symbol_option_;  // -s
+  std::string input_filename_;
+  SourceInput source_;
+  std::string image_name_;
+  std::string symbol_name_;
+  tarsel::os::OutputFile image_;
+  tarsel::os::OutputFile symbols_;
+};
+
+// Returns whether a usage error was seen; optind is left at the first operand.
+bool Driver::scan_options(int argc, char** argv, int& optind) {
   tarsel::GetoptState g;
   bool usage_error = false;
-  std::optional<std::string> output_name, symbol_name;
-  for (int ch; (ch = tarsel::getopt(g, argc, argv, kOptions, err)) != -1;) {
+  for (int ch; (ch = tarsel::getopt(g, argc, argv, kOptions, c_.err)) != -1;) {
     switch (ch) {
       case 'c':
-      case 'C': err.write("Sorry, this option doesn't work yet\n"); return 1;
+      case 'C': throw Stop{1, "Sorry, this option doesn't work yet\n"};
       case 'f':
-      case 'F': output_name = g.optarg; break;
+      case 'F': image_option_ = g.optarg; break;
       case 'h':
       case 'H': usage_error = true; break;
       case 'm':
-      case 'M': c.options.macro_calls = true; break;
+      case 'M': c_.options.macro_calls = true; break;
       case 'n':
-      case 'N': c.options.no_comments = true; break;
+      case 'N': c_.options.no_comments = true; break;
       case 's':
-      case 'S': symbol_name = g.optarg; break;
+      case 'S': symbol_option_ = g.optarg; break;
       case 'w':
-      case 'W': c.options.give_warnings = false; break;
+      case 'W': c_.options.give_warnings = false; break;
       case 'v':
       case 'V':
-        err.printf("%s: version %s\n", pn, std::string(tarsel::program_version).c_str());
-        return 0;
+        throw Stop{0, tarsel::strprintf("%s: version %s\n", pn(),
+                                        std::string(tarsel::program_version).c_str())};
       default: usage_error = true; break;
     }
   }
-  if (c.options.macro_calls && c.options.no_comments) {
-    err.printf("%s: -c, -m and -n are mutually exclusive\n", pn);
-    return 2;
-  }
+  optind = g.optind;
+  return usage_error;
+}
+
+void Driver::parse_args(int argc, char** argv) {
+  c_.program_name = tarsel::program_name(argc, argv, "rulc");
+  int optind = 1;
+  bool usage_error = scan_options(argc, argv, optind);
+  if (c_.options.macro_calls && c_.options.no_comments)
+    throw Stop{2, tarsel::strprintf("%s: -c, -m and -n are mutually exclusive\n", pn())};
   // the source is opened before usage errors are acted on
-  if (argc - g.optind == 1) {
-    files.input_filename = argv[g.optind];
-    std::string error;
-    if (!open_source_file(files.input_filename, files.source, error)) {
-      err.printf("%s: cannot open %s for input\n", pn, files.input_filename.c_str());
-      return 2;
-    }
-    c.working_filename = files.input_filename;
+  if (argc - optind == 1) {
+    input_filename_ = argv[optind];
+    open_input();
   } else {
     usage_error = true;
   }
   if (usage_error) {
-    err.printf("usage: %s [options] <file>\n", pn);
-    for (const char* line : kUsage) err.write(line);
-    return 1;
+    std::string usage = tarsel::strprintf("usage: %s [options] <file>\n", pn());
+    for (const char* line : kUsage) usage += line;
+    throw Stop{1, usage};
   }
-
-  files.image_name = generate_filename(files.input_filename, output_name ? &*output_name : nullptr, "pgm");
-  files.symbol_name = generate_filename(files.input_filename, symbol_name ? &*symbol_name : nullptr, "sym");
-  // creating an output over the source or the image would destroy it
-  const char* refusal = nullptr;
-  const std::string* refused = nullptr;
-  if (tarsel::os::same_file(files.image_name, files.input_filename)) {
-    refusal = "it is the input file";
-    refused = &files.image_name;
-  } else if (tarsel::os::same_file(files.symbol_name, files.input_filename)) {
-    refusal = "it is the input file";
-    refused = &files.symbol_name;
-  } else if (tarsel::os::same_file(files.symbol_name, files.image_name)) {
-    refusal = "it is the image file";
-    refused = &files.symbol_name;
-  }
-  if (refusal) {
-    err.printf("%s: cannot open %s for output: %s\n", pn, refused->c_str(), refusal);
-    return 3;
-  }
-  if (!files.image.open(files.image_name, false)) {
-    err.printf("%s: cannot open %s for output\n", pn, files.image_name.c_str());
-    return 3;
-  }
-  if (!files.symbols.open(files.symbol_name, true)) {
-    err.printf("%s: cannot open %s for output\n", pn, files.symbol_name.c_str());
-    return 3;
-  }
-  return std::nullopt;
+  image_name_ = generate_filename(input_filename_, image_option_ ? &*image_option_ : nullptr, "pgm");
+  symbol_name_ =
+      generate_filename(input_filename_, symbol_option_ ? &*symbol_option_ : nullptr, "sym");
+  refuse_output_over_input();
+  open_outputs();
 }
 
-int compile_run(Compilation& c, int argc, char** argv, Files& files) {
-  if (std::optional<int> status = parse_args(c, argc, argv, files)) return *status;
-  const std::vector<std::uint8_t> image = compile_source(c, files.input_filename, std::move(files.source));
+void Driver::open_input() {
+  std::string error;
+  if (!open_source_file(input_filename_, source_, error))
+    throw Stop{2, tarsel::strprintf("%s: cannot open %s for input\n", pn(),
+                                    input_filename_.c_str())};
+  c_.working_filename = input_filename_;
+}
 
-  if (!files.image.write(image.data(), image.size()) || !files.image.finish())
-    cannot_write(c, files.image_name);
-  dump_symbols(c, [&](std::string_view piece) {
-    if (!files.symbols.write(piece.data(), piece.size())) cannot_write(c, files.symbol_name);
+// Creating an output over the source or the image would destroy it.
+void Driver::refuse_output_over_input() {
+  const char* refusal = nullptr;
+  const std::string* refused = nullptr;
+  if (tarsel::os::same_file(image_name_, input_filename_)) {
+    refusal = "it is the input file";
+    refused = &image_name_;
+  } else if (tarsel::os::same_file(symbol_name_, input_filename_)) {
+    refusal = "it is the input file";
+    refused = &symbol_name_;
+  } else if (tarsel::os::same_file(symbol_name_, image_name_)) {
+    refusal = "it is the image file";
+    refused = &symbol_name_;
+  }
+  if (refusal)
+    throw Stop{3, tarsel::strprintf("%s: cannot open %s for output: %s\n", pn(),
+                                    refused->c_str(), refusal)};
+}
+
+void Driver::open_outputs() {
+  if (!image_.open(image_name_, false))
+    throw Stop{3, tarsel::strprintf("%s: cannot open %s for output\n", pn(), image_name_.c_str())};
+  if (!symbols_.open(symbol_name_, true))
+    throw Stop{3, tarsel::strprintf("%s: cannot open %s for output\n", pn(),
+                                    symbol_name_.c_str())};
+}
+
+void Driver::cannot_write(const std::string& name) {
+  throw FatalError{3, tarsel::strprintf("%s: cannot write %s: %s\n", pn(), name.c_str(),
+                                        tarsel::os::last_error_text().c_str())};
+}
+
+void Driver::write_outputs(const std::vector<std::uint8_t>& image) {
+  if (!image_.write(image.data(), image.size()) || !image_.finish()) cannot_write(image_name_);
+  dump_symbols(c_, [&](std::string_view piece) {
+    if (!symbols_.write(piece.data(), piece.size())) cannot_write(symbol_name_);
   });
-  if (!files.symbols.finish()) cannot_write(c, files.symbol_name);
+  if (!symbols_.finish()) cannot_write(symbol_name_);
   // both outputs are complete: only now do they replace what their names held
-  if (!files.image.commit()) cannot_write(c, files.image_name);
-  if (!files.symbols.commit()) cannot_write(c, files.symbol_name);
+  if (!image_.commit()) cannot_write(image_name_);
+  if (!symbols_.commit()) cannot_write(symbol_name_);
+}
+
+int Driver::run(int argc, char** argv) {
+  try {
+    parse_args(argc, argv);
+  } catch (const Stop& stop) {
+    c_.err.write(stop.text);
+    return stop.status;
+  }
+  write_outputs(compile_source(c_, input_filename_, std::move(source_)));
   return 0;
 }
 
@@ -160,7 +195,7 @@ int compile_run(Compilation& c, int argc, char** argv, Files& files) {
 std::string generate_filename(const std::string& input_filename, const std::string* filename,
                               const char* extension) {
   if (filename) return *filename;
-  std::string base = base_name(input_filename.c_str());
+  std::string base = tarsel::base_name(input_filename);
   std::size_t dot = base.find_last_of('.');
   if (dot != std::string::npos && dot > 0) base.resize(dot);
   return base + "." + extension;
@@ -180,9 +215,9 @@ std::vector<std::uint8_t> compile_source(Compilation& c, const std::string& name
 
 int run(int argc, char** argv, tarsel::TextSink& err) {
   Compilation c(err);
-  Files files;
+  Driver driver(c);
   try {
-    return compile_run(c, argc, argv, files);
+    return driver.run(argc, argv);
   } catch (const FatalError& e) {
     err.write(e.text);
     return e.status;

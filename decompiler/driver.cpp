@@ -11,6 +11,7 @@
 #include "common/format.h"
 #include "common/getopt.h"
 #include "common/os_file.h"
+#include "common/program_name.h"
 #include "decompiler/ruld.h"
 
 namespace ruld {
@@ -41,12 +42,6 @@ struct Stop {
   int status;
   std::string text;
 };
-
-std::string base_name(const char* path) {
-  std::string_view p = path ? path : "ruld";
-  std::size_t slash = p.find_last_of('/');
-  return std::string(slash == std::string_view::npos ? p : p.substr(slash + 1));
-}
 
 // One run of the program; owns the image handle and the output streams until it ends.
 class Driver {
@@ -115,7 +110,7 @@ bool Driver::scan_options(int argc, char* const* argv, int& optind) {
 }
 
 void Driver::parse_args(int argc, char* const* argv) {
-  program_name_ = base_name(argc > 0 ? argv[0] : nullptr);
+  program_name_ = tarsel::program_name(argc, argv, "ruld");
   int optind = 1;
   bool usage_error = scan_options(argc, argv, optind);
   const Options& o = d_.options;
