@@ -13,13 +13,17 @@ constexpr std::size_t kMessageMax = 254;
 
 }  // namespace
 
+void fatal_error(const Compilation& c, int status, const std::string& message) {
+  throw FatalError{status, tarsel::strprintf("%s(%d): FATAL: %s\n", c.working_filename.c_str(),
+                                             c.lineno, message.c_str())};
+}
+
 void myabort(Compilation& c, int status, const char* fmt, ...) {
   std::va_list args;
   va_start(args, fmt);
   std::string message = tarsel::vstrprintf_cut(kMessageMax, fmt, args);
   va_end(args);
-  throw FatalError{status, tarsel::strprintf("%s(%d): FATAL: %s\n", c.working_filename.c_str(),
-                                             c.lineno, message.c_str())};
+  fatal_error(c, status, message);
 }
 
 void warning(Compilation& c, const char* fmt, ...) {

@@ -1,9 +1,15 @@
 // Fatal errors and warnings that name the file being read and its line.
 #pragma once
 
+#include <string>
+
 #include "compiler/rulc.h"
 
 namespace rulc {
+
+// Fatal error with a message as it is, however long: "%s(%d): FATAL: %s\n" with the file
+// being read and its line; unwinds to main, which exits with status.
+[[noreturn]] void fatal_error(const Compilation& c, int status, const std::string& message);
 
 // Fatal error: "%s(%d): FATAL: %s\n" with the file being read, its line and the message
 // (cut to 254 characters); unwinds to main, which exits with status.

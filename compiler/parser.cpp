@@ -73,12 +73,8 @@ void Parser::expect(int code) {
 
 // Printed whole, with the text of the last token read.
 void Parser::error(const char* message) {
-  if (token_read_)
-    throw FatalError{1, tarsel::strprintf("%s(%d): FATAL: %s at '%s'\n",
-                                          c_.working_filename.c_str(), c_.lineno, message,
-                                          last_text_.c_str())};
-  throw FatalError{1, tarsel::strprintf("%s(%d): FATAL: %s\n", c_.working_filename.c_str(),
-                                        c_.lineno, message)};
+  if (token_read_) fatal_error(c_, 1, tarsel::strprintf("%s at '%s'", message, last_text_.c_str()));
+  fatal_error(c_, 1, message);
 }
 
 // ---- program structure --------------------------------------------------------------------
