@@ -36,6 +36,10 @@ void expand(Compilation& c, Macro* macro, std::vector<Param>* param) {
   const bool was_expanding = c.expanding_macro;
   c.expanding_macro = true;
 
+  // The pending record takes the blanks and brackets read before the call now, while the
+  // statement text still holds the call. This formatting step comes on top of the one per
+  // record, so a decrease that an expansion just ended with (indent_decrease 1) must not be
+  // moved on by it: lowered for the step, the request stays where it was.
   --w.indent_decrease;
   clean_comment_field(c);
   ++w.indent_decrease;
@@ -44,6 +48,7 @@ void expand(Compilation& c, Macro* macro, std::vector<Param>* param) {
     c.fields = InstructionFields{};
     add_instruction(c, StatementType::Then, 0);
   }
+  // the body's records, one level deeper than the call
   w.indent_increase = 1;
 
   for (std::size_t i = 0; i < macro->entries.size(); ++i) {
@@ -62,6 +67,7 @@ void expand(Compilation& c, Macro* macro, std::vector<Param>* param) {
   c.working_macro = m.stack.back().first;
   c.working_param = m.stack.back().second;
   m.stack.pop_back();
+  // back to the call's level from the record after the body on
   ++w.indent_decrease;
 }
 

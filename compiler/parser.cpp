@@ -15,7 +15,19 @@
 namespace rulc {
 namespace {
 
-// Deeper nesting of constant expressions ends the compilation instead of the stack.
+// The parser stack limit. The rule language was first read by a table-driven parser whose
+// stack holds one entry per symbol read and not yet reduced, mid-rule actions included, and
+// which ends with "parser stack overflow" at 10000 entries. Only constant expressions nest
+// without bound, so only number_expr counts, and it counts the same entries:
+//   context_entries_  the entries of the rules around the current one: 1 for the bottom of
+//                     the stack, 1 more once the program holds an item, and the symbols that
+//                     each enclosing if statement, condition, body or macro definition has
+//                     read so far (item, if_statement, condition, if_body and
+//                     macro_definition keep it);
+//   position          what the rule reading the number holds when the number starts, which
+//                     each call of number_value writes as a constant;
+//   the stacks        one entry per operand and operator of the expression waiting there.
+// A push is refused, and the compilation ends, once their sum has reached kMaxParserEntries.
 constexpr int kMaxParserEntries = 10000;
 
 constexpr double kIntMin = -2147483648.0;
@@ -311,6 +323,7 @@ double Parser::number_expr(int position) {
   std::vector<int>& ops = expr_ops_;
   values.clear();
   ops.clear();
+  // the counting rule is at kMaxParserEntries
   auto push = [&](auto& stack, auto item) {
     const std::size_t entries = static_cast<std::size_t>(context_entries_ + position) +
                                 values.size() + ops.size();

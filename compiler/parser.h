@@ -89,6 +89,8 @@ class Parser {
   // ---- operands ----
   static bool number_start(int code);
   static bool string_start(int code);
+  // position: the parser entries the calling rule holds where the number starts, counted as
+  // kMaxParserEntries in parser.cpp says
   Number number_value(int position);
   double number_expr(int position);
   String string_value();
@@ -103,7 +105,7 @@ class Parser {
   std::string last_text_;    // text of the last token read, for parse errors
   bool token_read_ = false;  // whether any token has been read at all
   int items_ = 0;            // items parsed so far
-  int context_entries_ = 1;  // parser entries held by the enclosing rules
+  int context_entries_ = 1;  // parser entries of the enclosing rules (see kMaxParserEntries)
   // The stacks of the expression being evaluated, kept between expressions.
   std::vector<double> expr_values_;
   std::vector<int> expr_ops_;

@@ -245,11 +245,18 @@ struct Writer {
   int prev_is_number_def = 0;         // 1: the pending instruction belongs to the preamble
 
   bool first_else_statement = false;  // the else keyword was read; its first action unindents
-  int indent_level = 0;               // extra indentation in steps of two spaces
-  int indent_increase = 0;
-  int increase_indent_next_statement = 0;
-  int indent_decrease = 0;
-  int decrease_indent_next_statement = 0;
+
+  // Record-text indentation for macro nesting, in steps of two spaces. A macro expansion asks
+  // for one level more as it starts (indent_increase = 1) and one less as it ends
+  // (++indent_decrease). clean_comment_field moves a request to its *_next_statement counter
+  // at the first formatting step after it and applies it to indent_level at the second, since
+  // the request is made while the record before the body (or before the record after it) is
+  // still pending; no one else writes these counters.
+  int indent_level = 0;                    // the extra level now
+  int indent_increase = 0;                 // set by an expansion as it starts
+  int increase_indent_next_statement = 0;  // that request, one formatting step later
+  int indent_decrease = 0;                 // raised by an expansion as it ends
+  int decrease_indent_next_statement = 0;  // that request, one formatting step later
 
   // Held while a macro body is recorded, which uses the pending text as scratch.
   std::string saved_comment;

@@ -61,8 +61,7 @@ void store_pending(Compilation& c) {
 void clean_comment_field(Compilation& c) {
   Writer& w = c.writer;
   const int base = base_indent(w, w.prev_statement_type);
-  // a requested change reaches the level one formatting step later, when the record it was
-  // requested for is the pending one
+  // each request moves one counter per step: the timing is explained at Writer::indent_level
   if (w.increase_indent_next_statement > 0) {
     w.indent_level += w.increase_indent_next_statement;
     w.increase_indent_next_statement = 0;
