@@ -209,7 +209,7 @@ std::vector<std::uint8_t> compile_source(Compilation& c, const std::string& name
   open_main_source(c, name, std::move(input));
   initialize_pgm(c);
   parse(c);
-  add_instruction(c, StatementType::EndOfProgram, 0);
+  add_instruction(c, StatementType::EndOfProgram);
   return build_image(c);
 }
 

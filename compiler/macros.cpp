@@ -46,7 +46,7 @@ void expand(Compilation& c, Macro* macro, std::vector<Param>* param) {
   if (c.options.macro_calls) {
     // an empty record carries the call's text
     c.fields = InstructionFields{};
-    add_instruction(c, StatementType::Then, 0);
+    add_instruction(c, StatementType::Then);
   }
   // the body's records, one level deeper than the call
   w.indent_increase = 1;
@@ -59,7 +59,7 @@ void expand(Compilation& c, Macro* macro, std::vector<Param>* param) {
       then_macro_routine(c, e.macro, &e.args);
     } else {
       replay_entry(c, e);
-      add_instruction(c, c.instruction_type, 0);
+      add_instruction(c, c.instruction_type);
     }
   }
 
@@ -107,7 +107,7 @@ void macro_name_def(Compilation& c, Symbol* macro) {
   Writer& w = c.writer;
   w.saved_comment = w.comment;
   w.saved_prev_statement_type = w.prev_statement_type;
-  w.saved_prev_is_number_def = w.prev_is_number_def;
+  w.saved_prev_area = w.prev_area;
 }
 
 void def_macro_parameter(Compilation& c, ParamType type, Symbol* parameter) {
@@ -142,7 +142,7 @@ void end_macro_def(Compilation& c) {
   Writer& w = c.writer;
   w.comment = w.saved_comment;
   w.prev_statement_type = w.saved_prev_statement_type;
-  w.prev_is_number_def = w.saved_prev_is_number_def;
+  w.prev_area = w.saved_prev_area;
 }
 
 void add_param(std::vector<Param>& args, const Number* number, const String* string,
@@ -172,7 +172,7 @@ void then_macro_routine(Compilation& c, Macro* macro, std::vector<Param>* param)
     e.action = Action::MacroCall;
     e.macro = macro;
     if (param) e.args = *param;
-    add_instruction(c, c.instruction_type, 0);
+    add_instruction(c, c.instruction_type);
     return;
   }
   expand(c, macro, param);

@@ -217,7 +217,7 @@ void Parser::if_statement() {
 // condition = simple_condition { ( "&&" | "||" ) simple_condition }, strictly left to right
 void Parser::condition() {
   simple_condition();
-  add_instruction(c_, StatementType::If, 0);
+  add_instruction(c_, StatementType::If);
   c_.instruction_type = StatementType::Then;
   context_entries_ += 2;
   for (;;) {
@@ -227,7 +227,7 @@ void Parser::condition() {
     if (type == StatementType::None) break;
     take();
     simple_condition();
-    add_instruction(c_, type, 0);
+    add_instruction(c_, type);
     c_.instruction_type = StatementType::Then;
   }
   context_entries_ -= 2;

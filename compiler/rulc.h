@@ -231,6 +231,10 @@ struct Numbering {
   bool variable_init = false;              // an initial value has been declared
 };
 
+// The record areas of the image: the main program, and the initialisation preamble that
+// initial values and the guard go to.
+enum class RecordArea : int { Program, Preamble };
+
 // The one-record-behind writer: the two record areas and the pending instruction.
 struct Writer {
   std::vector<std::uint8_t> pgm;      // main program records
@@ -242,7 +246,7 @@ struct Writer {
   std::array<std::uint8_t, 6> instruction{};  // pending bytes in record order
   std::string comment;                // pending instruction's text, at most 80
   StatementType prev_statement_type = StatementType::None;  // of the pending instruction
-  int prev_is_number_def = 0;         // 1: the pending instruction belongs to the preamble
+  RecordArea prev_area = RecordArea::Program;  // where the pending instruction goes
 
   bool first_else_statement = false;  // the else keyword was read; its first action unindents
 
@@ -261,7 +265,7 @@ struct Writer {
   // Held while a macro body is recorded, which uses the pending text as scratch.
   std::string saved_comment;
   StatementType saved_prev_statement_type = StatementType::None;
-  int saved_prev_is_number_def = 0;
+  RecordArea saved_prev_area = RecordArea::Program;
 };
 
 // Macro definitions and expansions.

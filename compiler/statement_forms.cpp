@@ -230,7 +230,7 @@ void Parser::statement() {
     case T_TRANSMIT_ASCII_MESSAGE: transmit_ascii_message_action(); break;
     default: error("parse error");
   }
-  add_instruction(c_, c_.instruction_type, 0);
+  add_instruction(c_, c_.instruction_type);
 }
 
 // The ")" and ";" that end a call form among the actions.

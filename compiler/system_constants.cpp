@@ -47,7 +47,7 @@ void guard_record(Compilation& c, tarsel::KindId kind, int low, int constant, St
   begin_instruction(c, kind, low);
   convert_LSB_MSB(c, 1, constant);
   c.new_comment = text;
-  add_instruction(c, type, 1);
+  add_instruction(c, type, RecordArea::Preamble);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ void emit_initial_value(Compilation& c, const Symbol& s) {
   begin_assignment(c, s.stype == ST_TIMER, 0);
   convert_LSB_MSB(c, 0, s.snumber);
   convert_LSB_MSB(c, 1, s.number);
-  add_instruction(c, StatementType::Then, 1);
+  add_instruction(c, StatementType::Then, RecordArea::Preamble);
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ void apply_connective(InstructionFields& f, StatementType type) {
 
 void store_pending(Compilation& c) {
   Writer& w = c.writer;
-  std::vector<std::uint8_t>& area = w.prev_is_number_def ? w.var_pgm : w.pgm;
-  int& line = w.prev_is_number_def ? w.var_pgm_line : w.pgm_line;
+  const bool preamble = w.prev_area == RecordArea::Preamble;
+  std::vector<std::uint8_t>& area = preamble ? w.var_pgm : w.pgm;
+  int& line = preamble ? w.var_pgm_line : w.pgm_line;
   if (line >= tarsel::kRecordCount || area.size() < tarsel::kImageSize)
     myabort(c, 15, "too many output lines (max %d)", tarsel::kRecordCount);
   const tarsel::Instruction i{w.instruction[0], w.instruction[1], w.instruction[2],
@@ -98,7 +99,7 @@ void clean_comment_field(Compilation& c) {
   w.comment = std::move(text);
 }
 
-void add_instruction(Compilation& c, StatementType type, int is_number_def) {
+void add_instruction(Compilation& c, StatementType type, RecordArea area) {
   Writer& w = c.writer;
   InstructionFields& f = c.fields;
   if (c.defining_macro) {
@@ -130,10 +131,10 @@ void add_instruction(Compilation& c, StatementType type, int is_number_def) {
   w.comment = c.new_comment;
   c.new_comment.clear();
   w.prev_statement_type = type;
-  w.prev_is_number_def = is_number_def;
+  w.prev_area = area;
   if (type == StatementType::EndOfProgram) {
     w.comment = "End of Program";
-    add_instruction(c, StatementType::WriteOut, 0);
+    add_instruction(c, StatementType::WriteOut);
   }
 }
 

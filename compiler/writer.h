@@ -9,7 +9,7 @@
 namespace rulc {
 
 // Finishes the pending instruction and makes the instruction fields the pending one.
-void add_instruction(Compilation& c, StatementType type, int is_number_def);
+void add_instruction(Compilation& c, StatementType type, RecordArea area = RecordArea::Program);
 // Indents the pending text and moves the leading blanks and brackets of the statement text
 // onto its end.
 void clean_comment_field(Compilation& c);
