@@ -160,6 +160,8 @@ const StackCase kStackCases[] = {
     {"timer (@) t;", 3},
     {"variable x;\nvariable (@) v;", 4},
     {"variable x;\ntimer t = @;", 5},
+    // "constant", the name and "=", and one entry for the definition under way
+    {"constant k = @;", 5},
     // conditions: "if" "(" below each, and "condition" "&&" below the later ones
     {"variable x;\nif (x = @) x = 1;", 6},
     {"variable x;\nif (x = 1 && x = @) x = 1;", 8},
@@ -212,11 +214,21 @@ const StackCase kStackCases[] = {
     // then-statement and "else" below the else-part
     {"variable x;\nif (x = 1) { x = 1; x = @; }", 10},
     {"variable x;\nif (x = 1) x = 1; else x = @;", 10},
+    // rulc counts the first statement of a braced list like a later one, an else-part after a
+    // braced then-part like one after a single statement, a later statement of a macro body like
+    // the first, and a first macro argument like a later one
+    {"variable x;\nif (x = 1) { x = @; }", 10},
+    {"variable x;\nif (x = 1) x = 1; else { x = @; }", 12},
+    {"variable x;\nif (x = 1) { x = 1; } else x = @;", 10},
+    {"variable x;\nif (x = 1) { x = 1; } else { x = @; }", 12},
+    {"variable x;\nif (x = 1) { x = 1; } else { x = 1; x = @; }", 12},
     {"variable x;\nif (x = 1) x = 1; else { x = 1; x = @; }", 12},
     // macros: "macro", its name, "(", the parameters, ")" and "{" below the first statement of
     // the body; a call's name, "(", the arguments so far and "," below a later argument
     {"variable x;\nmacro m() { x = @; }", 10},
     {"variable x;\nmacro m(number n) { x = @; }", 10},
+    {"variable x;\nmacro m() { x = 1; x = @; }", 10},
+    {"variable x;\nmacro m(number n) { x = n; }\nif (x = 1) m(@);", 10},
     {"variable x;\nmacro m(number a, number b) { x = b; }\nif (x = 1) m(1, @);", 10},
 };
 
