@@ -84,12 +84,14 @@ const char* type_word(ParamType type) {
 
 Macro* macro_lookup(Compilation& c, std::string_view name) {
   MacroState& m = c.macros;
-  if (!m.index.empty())
-    if (auto it = m.index.find(name); it != m.index.end()) return it->second;
+  if (m.macro_list.empty() && !c.naming_macro) return nullptr;
+  const NameIndex::Probe where =
+      m.index.probe(name, [&m](std::size_t at) { return std::string_view(m.macro_list[at].mname); });
+  if (where.position != NameIndex::kNone) return &m.macro_list[where.position];
   if (!c.naming_macro) return nullptr;
+  m.index.insert(where, m.macro_list.size());
   Macro& macro = m.macro_list.emplace_back();
   macro.mname = name;
-  m.index.emplace(macro.mname, &macro);
   return &macro;
 }
 

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "common/instruction_set.h"
 #include "common/os_file.h"
 #include "common/text_sink.h"
+#include "compiler/name_index.h"
 #include "compiler/text_store.h"
 
 namespace rulc {
@@ -157,8 +157,7 @@ class SymbolTable {
   // Where a name stands in the index: its symbol, or the free slot it would take.
   struct Probe {
     Symbol* symbol = nullptr;
-    std::size_t slot = 0;
-    std::uint32_t hash = 0;
+    NameIndex::Probe where;
   };
   Probe probe(std::string_view name);
   // The symbol of exactly this name, or nullptr.
@@ -169,7 +168,10 @@ class SymbolTable {
   Symbol& add(std::string_view name) { return add(name, probe(name)); }
   // Takes s out of the index; it keeps its place in creation order.
   void remove(const Symbol* s);
-  bool removed(const Symbol& s) const { return !removed_.empty() && removed_.count(&s) != 0; }
+  // Whether the symbol at this place in creation order has been removed.
+  bool removed(std::size_t position) const {
+    return position < removed_.size() && removed_[position];
+  }
   // Every symbol ever created, removed ones included, in creation order.
   const std::deque<Symbol>& in_order() const { return symbols_; }
 
@@ -179,23 +181,13 @@ class SymbolTable {
   Text file_name(std::string_view name);
 
  private:
-  // One slot: the name's hash in the high half, its position in symbols_ plus one in the low
-  // half; 0 is a free slot. Linear probing; removal shifts later entries back, so no removed
-  // marker slows later lookups.
-  std::vector<std::uint64_t> slots_;  // a power of two in size
-  std::size_t indexed_ = 0;
+  NameIndex index_;  // positions in symbols_
   std::deque<Symbol> symbols_;
-  std::unordered_set<const Symbol*> removed_;
+  std::vector<bool> removed_;  // by position; only as long as the last removed one needs
   TextStore texts_;
   std::unordered_map<std::string_view, Text> file_names_;  // keys view the kept names
   Text last_file_name_;
-
-  std::size_t slot_of(std::string_view name, std::uint32_t hash) const;
-  void grow();
 };
-
-// The hash the symbol index files a name under.
-std::uint32_t name_hash(std::string_view name);
 
 // One source file as the scanner reads it: the text from the current token on, read from
 // the file in chunks as the scanner needs it, the carriage return of every CR LF pair
@@ -270,8 +262,8 @@ struct Writer {
 
 // Macro definitions and expansions.
 struct MacroState {
-  std::list<Macro> macro_list;                          // in order of first sight
-  std::unordered_map<std::string_view, Macro*> index;   // keys view mname
+  std::deque<Macro> macro_list;  // in order of first sight
+  NameIndex index;               // positions in macro_list
   std::vector<Symbol*> parameter_symbols;               // of the definition being read
   int parameter_no = 0;
   // Enclosing expansions: their macro and argument list.

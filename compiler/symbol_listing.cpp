@@ -90,8 +90,9 @@ class HeldWarnings {
 Collected collect(Compilation& c) {
   Collected k;
   HeldWarnings held(c);
+  std::size_t position = 0;
   for (const Symbol& s : c.symbols.in_order()) {
-    if (c.symbols.removed(s)) continue;  // a macro parameter, gone with its definition
+    if (c.symbols.removed(position++)) continue;  // a macro parameter, gone with its definition
     switch (s.stype) {
       case ST_VARIABLE:
         warn_unused(c, s, "Variable number");
@@ -129,24 +130,27 @@ std::uint64_t name_key(std::string_view name) {
   return key;
 }
 
-// Sorts symbols by name, byte by byte. The names of live symbols are unique, so the order
-// is the one a stable sort gives. A radix sort on the names' first eight bytes does most of
+std::string_view name_of(const Symbol* s) { return s->sname.view(); }
+std::string_view name_of(const Macro* m) { return m->mname; }
+
+// Sorts symbols or macros by name, byte by byte. The names of live symbols are unique, and
+// so are macro names, so the order is the one a stable sort gives. A radix sort on the names' first eight bytes does most of
 // the work; runs that share them are finished by comparing whole names.
-void sort_by_name(std::vector<const Symbol*>& symbols) {
+template <typename Entry>
+void sort_by_name(std::vector<const Entry*>& symbols) {
   if (symbols.size() < 64) {
-    std::stable_sort(symbols.begin(), symbols.end(), [](const Symbol* a, const Symbol* b) {
-      return a->sname.view() < b->sname.view();
-    });
+    std::stable_sort(symbols.begin(), symbols.end(),
+                     [](const Entry* a, const Entry* b) { return name_of(a) < name_of(b); });
     return;
   }
   struct Keyed {
     std::uint64_t key;
-    const Symbol* symbol;
+    const Entry* symbol;
   };
   const std::size_t n = symbols.size();
   std::vector<Keyed> a(n);
-  for (std::size_t i = 0; i < n; ++i) a[i] = {name_key(symbols[i]->sname), symbols[i]};
-  std::vector<const Symbol*>().swap(symbols);  // its room is wanted for the second buffer
+  for (std::size_t i = 0; i < n; ++i) a[i] = {name_key(name_of(symbols[i])), symbols[i]};
+  std::vector<const Entry*>().swap(symbols);  // its room is wanted for the second buffer
   std::vector<Keyed> b(n);
   for (int shift = 0; shift < 64; shift += 8) {
     std::size_t count[257] = {};
@@ -163,7 +167,7 @@ void sort_by_name(std::vector<const Symbol*>& symbols) {
       std::stable_sort(a.begin() + static_cast<std::ptrdiff_t>(i),
                        a.begin() + static_cast<std::ptrdiff_t>(j),
                        [](const Keyed& x, const Keyed& y) {
-                         return x.symbol->sname.view() < y.symbol->sname.view();
+                         return name_of(x.symbol) < name_of(y.symbol);
                        });
     i = j;
   }
@@ -248,8 +252,7 @@ void dump_symbols(Compilation& c, const std::function<void(std::string_view)>& e
   if (macros.empty()) {
     out.text("(none)\n");
   } else {
-    std::stable_sort(macros.begin(), macros.end(),
-                     [](const Macro* a, const Macro* b) { return a->mname < b->mname; });
+    sort_by_name(macros);
     two_columns(out, macros, macro_entry);
   }
 

@@ -37,8 +37,9 @@ TEST(SymbolTable, NamesOfEqualHashStayApart) {
   Symbol& again = t.add(a);
   EXPECT_NE(&again, &sa);
   EXPECT_EQ(t.find(a), &again);
-  EXPECT_TRUE(t.removed(sa));
-  EXPECT_FALSE(t.removed(again));
+  EXPECT_TRUE(t.removed(0));  // sa, the first symbol made
+  EXPECT_FALSE(t.removed(1));
+  EXPECT_FALSE(t.removed(2));  // again
 }
 
 // Adds and removals at random over few names, so that runs of slots form and break up,

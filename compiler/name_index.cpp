@@ -1,0 +1,60 @@
+// The flat name index: filing, growth and removal.
+#include "compiler/name_index.h"
+
+#include <functional>
+
+namespace rulc {
+namespace {
+
+constexpr std::size_t kFirstSlots = 1024;
+
+}  // namespace
+
+std::uint32_t name_hash(std::string_view name) {
+  const std::size_t h = std::hash<std::string_view>{}(name);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+std::size_t NameIndex::free_slot(std::uint32_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  while (slots_[i] != 0) i = (i + 1) & mask;
+  return i;
+}
+
+// Doubles the slots, keeping at least half of them free.
+void NameIndex::grow() {
+  std::vector<std::uint64_t> old = std::move(slots_);
+  slots_.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
+  for (std::uint64_t slot : old)
+    if (slot != 0) slots_[free_slot(hash_of(slot))] = slot;
+}
+
+void NameIndex::insert(const Probe& where, std::size_t position) {
+  std::size_t i = where.slot;
+  if (slots_.empty() || (filed_ + 1) * 2 > slots_.size()) {
+    grow();
+    i = free_slot(where.hash);
+  }
+  slots_[i] = (static_cast<std::uint64_t>(where.hash) << 32) | (position + 1);
+  ++filed_;
+}
+
+void NameIndex::erase(const Probe& where) {
+  if (where.position == kNone) return;
+  --filed_;
+  // Move back every later entry of the run that could no longer be reached past the hole.
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t hole = where.slot;
+  for (std::size_t i = (hole + 1) & mask; slots_[i] != 0; i = (i + 1) & mask) {
+    const std::size_t home = hash_of(slots_[i]) & mask;
+    // the entry stays when its home lies cyclically in (hole, i]
+    const bool stays = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
+    if (stays) continue;
+    slots_[hole] = slots_[i];
+    hole = i;
+  }
+  slots_[hole] = 0;
+}
+
+}  // namespace rulc
