@@ -215,6 +215,11 @@ std::vector<std::uint8_t> compile_source(Compilation& c, const std::string& name
 
 int run(int argc, char** argv, tarsel::TextSink& err) {
   Compilation c(err);
+  return run(c, argc, argv);
+}
+
+int run(Compilation& c, int argc, char** argv) {
+  tarsel::TextSink& err = c.err;
   Driver driver(c);
   try {
     return driver.run(argc, argv);

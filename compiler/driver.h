@@ -12,6 +12,8 @@ namespace rulc {
 
 // Runs rulc with these command-line words; messages go to err. Returns the exit status.
 int run(int argc, char** argv, tarsel::TextSink& err);
+// The same in a compilation the caller holds, with its messages going to c.err.
+int run(Compilation& c, int argc, char** argv);
 
 // The name given with -f or -s, or the input's base name with the extension, in the
 // current directory.
