@@ -19,9 +19,10 @@ void TextSink::write(std::string_view text) {
 void TextSink::printf(const char* fmt, ...) {
   std::va_list args;
   va_start(args, fmt);
-  std::string text = vstrprintf(fmt, args);
+  line_.clear();
+  append_vprintf(line_, fmt, args);
   va_end(args);
-  write(text);
+  write(line_);
 }
 
 }  // namespace tarsel

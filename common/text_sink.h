@@ -16,6 +16,7 @@ class TextSink {
 
  private:
   std::string* capture_ = nullptr;
+  std::string line_;  // the text printf formats, kept for the next one
 };
 
 }  // namespace tarsel

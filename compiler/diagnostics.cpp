@@ -28,10 +28,14 @@ void myabort(Compilation& c, int status, const char* fmt, ...) {
 
 void warning(Compilation& c, const char* fmt, ...) {
   if (!c.options.give_warnings) return;
+  // one buffer for all: a large program draws warnings by the hundred thousand
+  std::string& message = c.warning_text;
+  message.clear();
   std::va_list args;
   va_start(args, fmt);
-  std::string message = tarsel::vstrprintf_cut(kMessageMax, fmt, args);
+  tarsel::append_vprintf(message, fmt, args);
   va_end(args);
+  if (message.size() > kMessageMax) message.resize(kMessageMax);
   c.err.printf("%s(%d): WARNING: %s\n", c.working_filename.c_str(), c.lineno, message.c_str());
 }
 

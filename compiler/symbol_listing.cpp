@@ -2,7 +2,9 @@
 #include "compiler/symbol_listing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,20 @@ class Out {
     tarsel::append_vprintf(buf_, fmt, args);
     va_end(args);
     if (buf_.size() >= kPieceSize) flush();
+  }
+  // What printf's %-Ns writes: the text up to its first NUL byte, padded to the width. The
+  // listing's million-row columns are written this way, without a format to read.
+  void left(const char* s, std::size_t width) {
+    const std::size_t n = std::strlen(s);
+    buf_.append(s, n);
+    if (n < width) buf_.append(width - n, ' ');
+  }
+  // %-Nd
+  void left(int v, std::size_t width) {
+    char digits[16];
+    const std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
+    buf_.append(digits, n);
+    if (n < width) buf_.append(width - n, ' ');
   }
   void flush() {
     if (!buf_.empty()) emit_(buf_);
@@ -193,14 +209,13 @@ void numbered_rows(Out& out, const std::vector<const Symbol*>& variables,
   }
 }
 
+// "%-8d %-28s  " or "%-8s %-28s  " on the left, "%-8d %s\n" or "%-8s %s\n" on the right.
 void constant_entry(Out& out, const Symbol* const& s, bool left) {
-  if (s->stype == ST_NUMERIC_CONSTANT) {
-    if (left) out.printf("%-8d %-28s  ", s->number, s->sname.c_str());
-    else out.printf("%-8d %s\n", s->number, s->sname.c_str());
-  } else {
-    if (left) out.printf("%-8s %-28s  ", s->string.c_str(), s->sname.c_str());
-    else out.printf("%-8s %s\n", s->string.c_str(), s->sname.c_str());
-  }
+  if (s->stype == ST_NUMERIC_CONSTANT) out.left(s->number, 8);
+  else out.left(s->string.c_str(), 8);
+  out.text(" ");
+  out.left(s->sname.c_str(), left ? 28 : 0);
+  out.text(left ? "  " : "\n");
 }
 
 void macro_entry(Out& out, const Macro* const& m, bool left) {
