@@ -1,9 +1,9 @@
 // The listing: per record its line number, its six bytes, its qstep text and its comment.
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "common/constants.h"
+#include "common/format.h"
 #include "common/image.h"
 #include "decompiler/ruld.h"
 
@@ -27,11 +27,19 @@ std::string comment_separator(const Options& o) {
   return s;
 }
 
+// "%2.2x%2.2x-%2.2x%2.2x-%2.2x%2.2x" of the six bytes, written directly: it is on every line.
 void append_opcode(std::string& out, const tarsel::Instruction& i) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%2.2x%2.2x-%2.2x%2.2x-%2.2x%2.2x", i.subcode, i.code,
-                i.address_LSB, i.address_MSB, i.constant_LSB, i.constant_MSB);
-  out += buf;
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::uint8_t bytes[6] = {i.subcode, i.code, i.address_LSB, i.address_MSB,
+                                 i.constant_LSB, i.constant_MSB};
+  char text[14];
+  char* p = text;
+  for (int b = 0; b < 6; ++b) {
+    if (b == 2 || b == 4) *p++ = '-';
+    *p++ = kHex[bytes[b] >> 4];
+    *p++ = kHex[bytes[b] & 0xF];
+  }
+  out.append(text, sizeof text);
 }
 
 void append_statement(std::string& out, const Options& o, const std::optional<std::string>& text) {
@@ -55,11 +63,7 @@ void dump_listing(Decompilation& d, Image pgm, std::string& out) {
     const std::uint8_t* record = pgm.data() + static_cast<std::size_t>(r) * tarsel::kRecordSize;
     tarsel::Instruction ins = tarsel::read_instruction(record);
     if (o.blank_lines && ins.code <= 3) out += '\n';
-    if (o.line_numbers) {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "%4d ", lineno++);
-      out += buf;
-    }
+    if (o.line_numbers) tarsel::append_printf(out, "%4d ", lineno++);
     if (o.opcode) append_opcode(out, ins);
     if (o.statements) append_statement(out, o, decode_qstep(d, ins));
     if (o.comments) {
