@@ -141,10 +141,12 @@ void add_instruction(Compilation& c, StatementType type, RecordArea area) {
 std::vector<std::uint8_t> build_image(Compilation& c) {
   Writer& w = c.writer;
   Symbol* guard = symbol_lookup(c, kGuardName, false);
+  // the guard records alone make no preamble: the main program is the image as it stands
+  const bool preamble = w.var_pgm_line >= 3 && w.var_pgm.size() >= tarsel::kImageSize;
+  if (!preamble && w.pgm.size() == tarsel::kImageSize) return std::move(w.pgm);
   std::vector<std::uint8_t> image(tarsel::kImageSize, 0);
   std::size_t written = 0;
-  // the guard records alone make no preamble
-  if (w.var_pgm_line >= 3 && w.var_pgm.size() >= tarsel::kImageSize) {
+  if (preamble) {
     const int number = get_variable_number(c, ST_VARIABLE, false, nullptr, std::string(kGuardName));
     if (guard) guard->snumber = number;
     w.var_pgm[2] = static_cast<std::uint8_t>(number & 0xFF);
