@@ -1,8 +1,8 @@
 // The keyword table: every word of the rule language and the token it is read as.
 #include "compiler/keywords.h"
 
-#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "compiler/scanner.h"
 
@@ -57,14 +57,32 @@ constexpr bool keywords_sorted() {
 
 static_assert(keywords_sorted(), "the keyword table must stay sorted for binary search");
 
+// Per first byte, the run of keywords that begin with it: every name the scanner reads is
+// looked up, and most begin with a letter no keyword begins with.
+struct Run {
+  std::uint8_t begin = 0, end = 0;
+};
+constexpr std::array<Run, 256> first_byte_runs() {
+  std::array<Run, 256> runs{};
+  for (std::size_t i = kKeywords.size(); i-- > 0;) {
+    Run& r = runs[static_cast<unsigned char>(kKeywords[i].word[0])];
+    if (r.end == 0) r.end = static_cast<std::uint8_t>(i + 1);
+    r.begin = static_cast<std::uint8_t>(i);
+  }
+  return runs;
+}
+constexpr std::array<Run, 256> kRuns = first_byte_runs();
+
 }  // namespace
 
 std::span<const Keyword> keywords() { return kKeywords; }
 
 int keyword_code(std::string_view word) {
-  auto it = std::lower_bound(kKeywords.begin(), kKeywords.end(), word,
-                             [](const Keyword& k, std::string_view w) { return k.word < w; });
-  return it != kKeywords.end() && it->word == word ? it->code : 0;
+  if (word.empty()) return 0;
+  const Run r = kRuns[static_cast<unsigned char>(word[0])];
+  for (std::size_t i = r.begin; i < r.end; ++i)
+    if (kKeywords[i].word == word) return kKeywords[i].code;
+  return 0;
 }
 
 }  // namespace rulc
