@@ -59,17 +59,16 @@ int Parser::peek() {
     next_token(c_, buffer_);
     waiting_ = true;
     if (buffer_.code != T_END || !c_.scanner.ended) {
-      last_text_ = buffer_.text;
       token_read_ = true;
     }
   }
   return buffer_.code;
 }
 
-Lexeme Parser::take() {
+const Lexeme& Parser::take() {
   peek();
   waiting_ = false;
-  return std::move(buffer_);
+  return buffer_;
 }
 
 bool Parser::accept(int code) {
@@ -85,7 +84,7 @@ void Parser::expect(int code) {
 
 // Printed whole, with the text of the last token read.
 void Parser::error(const char* message) {
-  if (token_read_) fatal_error(c_, 1, tarsel::strprintf("%s at '%s'", message, last_text_.c_str()));
+  if (token_read_) fatal_error(c_, 1, tarsel::strprintf("%s at '%s'", message, buffer_.text.c_str()));
   fatal_error(c_, 1, message);
 }
 

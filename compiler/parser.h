@@ -29,7 +29,8 @@ class Parser {
  private:
   // ---- tokens ----
   int peek();
-  Lexeme take();
+  // The token stays in the buffer until the next peek reads another: parse errors quote it.
+  const Lexeme& take();
   bool accept(int code);
   void expect(int code);
   [[noreturn]] void error(const char* message);
@@ -102,7 +103,6 @@ class Parser {
   Compilation& c_;
   Lexeme buffer_;
   bool waiting_ = false;
-  std::string last_text_;    // text of the last token read, for parse errors
   bool token_read_ = false;  // whether any token has been read at all
   int items_ = 0;            // items parsed so far
   int context_entries_ = 1;  // parser entries of the enclosing rules (see kMaxParserEntries)
