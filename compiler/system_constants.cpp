@@ -57,7 +57,7 @@ void initialize_pgm(Compilation& c) {
   c.macros = MacroState{};
   c.writer = Writer{};
   c.writer.pgm.assign(tarsel::kImageSize, 0);
-  c.writer.var_pgm.assign(tarsel::kImageSize, 0);
+  c.writer.var_pgm.resize(tarsel::kImageSize);
   c.numbering = Numbering{};
 
   c.defining_symbol = true;

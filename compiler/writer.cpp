@@ -46,9 +46,10 @@ void apply_connective(InstructionFields& f, StatementType type) {
 void store_pending(Compilation& c) {
   Writer& w = c.writer;
   const bool preamble = w.prev_area == RecordArea::Preamble;
-  std::vector<std::uint8_t>& area = preamble ? w.var_pgm : w.pgm;
+  std::uint8_t* area = preamble ? w.var_pgm.data() : w.pgm.data();
+  const std::size_t area_size = preamble ? w.var_pgm.size() : w.pgm.size();
   int& line = preamble ? w.var_pgm_line : w.pgm_line;
-  if (line >= tarsel::kRecordCount || area.size() < tarsel::kImageSize)
+  if (line >= tarsel::kRecordCount || area_size < tarsel::kImageSize)
     myabort(c, 15, "too many output lines (max %d)", tarsel::kRecordCount);
   const tarsel::Instruction i{w.instruction[0], w.instruction[1], w.instruction[2],
                               w.instruction[3], w.instruction[4], w.instruction[5]};
