@@ -20,6 +20,14 @@ bool format_simple(std::string& out, const char* fmt, std::va_list args) {
     }
     out.append(p, static_cast<std::size_t>(percent - p));
     p = percent + 1;
+    if (*p == 's') {
+      // the plain %s, most common of all
+      const char* s = va_arg(args, const char*);
+      if (!s) return false;
+      out.append(s);
+      ++p;
+      continue;
+    }
     bool left = false, zero = false;
     for (;; ++p) {
       if (*p == '-') left = true;
@@ -39,7 +47,7 @@ bool format_simple(std::string& out, const char* fmt, std::va_list args) {
     char digits[24];
     const char* body = digits;
     std::size_t body_size = 0;
-    const char* sign = "";
+    std::string_view sign;
     std::size_t zeros = 0;
     switch (conversion) {
       case '%':
@@ -87,14 +95,14 @@ bool format_simple(std::string& out, const char* fmt, std::va_list args) {
               if (digits[i] >= 'a') digits[i] = static_cast<char>(digits[i] - 'a' + 'A');
         }
         if (has_precision && precision > body_size) zeros = precision - body_size;
-        const std::size_t used = std::strlen(sign) + zeros + body_size;
+        const std::size_t used = sign.size() + zeros + body_size;
         if (zero && !left && !has_precision && width > used) zeros += width - used;
         break;
       }
       default:
         return false;
     }
-    const std::size_t used = std::strlen(sign) + zeros + body_size;
+    const std::size_t used = sign.size() + zeros + body_size;
     const std::size_t pad = width > used ? width - used : 0;
     if (!left) out.append(pad, ' ');
     out.append(sign);
