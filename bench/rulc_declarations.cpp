@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "compiler/driver.h"
@@ -49,9 +50,13 @@ std::string rules(int n) {
 void compile_source(benchmark::State& state, const std::string& source) {
   for (auto _ : state) {
     std::string err;
-    rulc::Compilation c{tarsel::TextSink(&err)};
-    benchmark::DoNotOptimize(rulc::compile_text(c, "bench.rul", source));
-    benchmark::DoNotOptimize(rulc::dump_symbols(c));
+    auto c = std::make_unique<rulc::Compilation>(tarsel::TextSink(&err));
+    benchmark::DoNotOptimize(rulc::compile_text(*c, "bench.rul", source));
+    benchmark::DoNotOptimize(rulc::dump_symbols(*c));
+    // rulc ends without releasing the compilation, so its release is not timed
+    state.PauseTiming();
+    c.reset();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(source.size()));
