@@ -28,6 +28,9 @@ else()
   install(FILES ${manual_files} DESTINATION ${doc_dir})
   install(FILES ${example_files} DESTINATION ${doc_dir}/examples)
   install(FILES ${PROJECT_SOURCE_DIR}/cmake/deb/copyright DESTINATION ${doc_dir})
+  # rulc and ruld are linked statically on purpose (CMakeLists.txt says why).
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/deb/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${TARSEL_PACKAGE})
 
   # Man pages and the changelog are installed compressed, as Debian wants them.
   find_program(GZIP_PROGRAM gzip)
