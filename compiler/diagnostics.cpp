@@ -6,12 +6,6 @@
 #include "common/format.h"
 
 namespace rulc {
-namespace {
-
-// Longer messages are cut, the way the controller tools always printed them.
-constexpr std::size_t kMessageMax = 254;
-
-}  // namespace
 
 void fatal_error(const Compilation& c, int status, const std::string& message) {
   throw FatalError{status, tarsel::strprintf("%s(%d): FATAL: %s\n", c.working_filename.c_str(),

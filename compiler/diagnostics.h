@@ -7,6 +7,9 @@
 
 namespace rulc {
 
+// Longer messages are cut, the way the controller tools always printed them.
+inline constexpr std::size_t kMessageMax = 254;
+
 // Fatal error with a message as it is, however long: "%s(%d): FATAL: %s\n" with the file
 // being read and its line; unwinds to main, which exits with status.
 [[noreturn]] void fatal_error(const Compilation& c, int status, const std::string& message);

@@ -71,56 +71,64 @@ struct Collected {
   std::vector<const Symbol*> aliases;
 };
 
-// Names the place of the definition, as if the warning had been raised there.
-void warn_unused(Compilation& c, const Symbol& s, const char* what) {
-  if (s.sused != 0 || s.defined != DEF_USER) return;
-  c.working_filename = s.defined_filename;
-  c.lineno = s.defined_lineno;
-  warning(c, "%s \"%s\" defined, but not used", what, s.sname.c_str());
-}
-
-// The warnings about unused names come by the thousand in large programs: they go out in
-// large pieces instead of a write each, all of them before the listing.
-class HeldWarnings {
+// The warnings about unused names come by the thousand in large programs: each is written
+// straight into large pieces instead of through printf, and all of them before the listing.
+class UnusedWarnings {
  public:
-  explicit HeldWarnings(Compilation& c) : c_(c), real_(c.err) { c_.err = tarsel::TextSink(&held_); }
-  ~HeldWarnings() {
-    c_.err = real_;
-    real_.write(held_);
-  }
-  HeldWarnings(const HeldWarnings&) = delete;
-  HeldWarnings& operator=(const HeldWarnings&) = delete;
+  explicit UnusedWarnings(Compilation& c) : c_(c) { held_.reserve(kPieceSize + 512); }
+  ~UnusedWarnings() { c_.err.write(held_); }
+  UnusedWarnings(const UnusedWarnings&) = delete;
+  UnusedWarnings& operator=(const UnusedWarnings&) = delete;
 
-  void pass_on() {
-    if (held_.size() < kPieceSize) return;
-    real_.write(held_);
-    held_.clear();
+  // What warning() prints for s unless it is used, naming the place of its definition as
+  // if the warning had been raised there. The format's one %s is the name; names and file
+  // names hold no NUL byte, so their views print as %s does.
+  void warning(const Symbol& s, std::string_view format) {
+    if (s.sused != 0 || s.defined != DEF_USER) return;
+    c_.working_filename.assign(s.defined_filename.view());
+    c_.lineno = s.defined_lineno;
+    if (!c_.options.give_warnings) return;
+    held_ += c_.working_filename;
+    char digits[16];
+    held_ += '(';
+    held_.append(digits, std::to_chars(digits, digits + sizeof digits, c_.lineno).ptr);
+    held_ += "): WARNING: ";
+    const std::size_t message = held_.size();
+    const std::size_t name = format.find("%s");
+    held_ += format.substr(0, name);
+    held_ += s.sname.view();
+    held_ += format.substr(name + 2);
+    if (held_.size() - message > kMessageMax) held_.resize(message + kMessageMax);
+    held_ += '\n';
+    if (held_.size() >= kPieceSize) {
+      c_.err.write(held_);
+      held_.clear();
+    }
   }
 
  private:
   Compilation& c_;
-  tarsel::TextSink real_;
   std::string held_;
 };
 
 Collected collect(Compilation& c) {
   Collected k;
-  HeldWarnings held(c);
+  UnusedWarnings unused(c);
   std::size_t position = 0;
   for (const Symbol& s : c.symbols.in_order()) {
     if (c.symbols.removed(position++)) continue;  // a macro parameter, gone with its definition
     switch (s.stype) {
       case ST_VARIABLE:
-        warn_unused(c, s, "Variable number");
+        unused.warning(s, "Variable number \"%s\" defined, but not used");
         k.variables.push_back(&s);
         break;
       case ST_TIMER:
-        warn_unused(c, s, "Timer");
+        unused.warning(s, "Timer \"%s\" defined, but not used");
         k.timers.push_back(&s);
         break;
       case ST_NUMERIC_CONSTANT:
       case ST_STRING_CONSTANT:
-        warn_unused(c, s, "Constant");
+        unused.warning(s, "Constant \"%s\" defined, but not used");
         if (s.defined == DEF_SYSTEM) k.system_constants.push_back(&s);
         else if (s.defined == DEF_USER) k.user_constants.push_back(&s);
         break;
@@ -128,10 +136,9 @@ Collected collect(Compilation& c) {
         k.aliases.push_back(&s);
         break;
       default:
-        warn_unused(c, s, "Macro");
+        unused.warning(s, "Macro \"%s\" defined, but not used");
         break;
     }
-    held.pass_on();
   }
   return k;
 }

@@ -71,5 +71,41 @@ TEST(SymbolListing, ARunWritesAListingOfManyPiecesWhole) {
   EXPECT_EQ(dir.read("a.sym"), whole);
 }
 
+TEST(SymbolListing, WarnsOfUnusedNamesAtTheirDefinitionsAsAnyWarning) {
+  const std::string name(300, 'a');
+  const std::string source = "constant " + name + " = 1;\nvariable v;\nif (v > 1) v = 2;\n" +
+                             "macro m(number p) { v = p; }\n";
+  std::string err;
+  Compilation c{tarsel::TextSink(&err)};
+  compile_text(c, "rules.rul", source);
+  dump_symbols(c);
+  // the message is cut to 254 characters as every warning's is; the used variable and the
+  // parameter are not named
+  EXPECT_EQ(err, "rules.rul(1): WARNING: " +
+                     ("Constant \"" + name + "\" defined, but not used").substr(0, 254) + "\n" +
+                     "rules.rul(4): WARNING: Macro \"m\" defined, but not used\n");
+
+  std::string quiet_err;
+  Compilation quiet{tarsel::TextSink(&quiet_err)};
+  quiet.options.give_warnings = false;
+  compile_text(quiet, "rules.rul", source);
+  dump_symbols(quiet);
+  EXPECT_EQ(quiet_err, "");
+
+  // far more than one piece of warnings, whole and in order
+  std::string many, expected;
+  for (int i = 1; i <= 5000; ++i) {
+    many += "constant name_" + std::to_string(i) + " = 1;\n";
+    expected += "big.rul(" + std::to_string(i) + "): WARNING: Constant \"name_" +
+                std::to_string(i) + "\" defined, but not used\n";
+  }
+  std::string many_err;
+  Compilation big{tarsel::TextSink(&many_err)};
+  compile_text(big, "big.rul", many);
+  dump_symbols(big);
+  ASSERT_GT(expected.size(), 200000u);
+  EXPECT_EQ(many_err, expected);
+}
+
 }  // namespace
 }  // namespace rulc::testing
