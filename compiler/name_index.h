@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "common/large_array.h"
 
 namespace rulc {
 
@@ -57,7 +58,7 @@ class NameIndex {
   std::size_t free_slot(std::uint32_t hash) const;
   void grow();
 
-  std::vector<std::uint64_t> slots_;  // a power of two in size
+  tarsel::LargeArray<std::uint64_t> slots_;  // a power of two in size
   std::size_t filed_ = 0;
 };
 

@@ -5,6 +5,9 @@ namespace rulc {
 namespace {
 
 constexpr std::size_t kBlockSize = 64 * 1024;
+// Once this many blocks are full the texts are many: the blocks grow to large pages.
+constexpr std::size_t kSmallBlocks = 32;
+constexpr std::size_t kLargeBlockSize = std::size_t{2} << 20;
 
 }  // namespace
 
@@ -14,13 +17,14 @@ Text TextStore::keep(std::string_view text) {
   char* at;
   if (need > kBlockSize / 4) {
     // a long text gets a block of its own, so the current block's room is not wasted
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(need));
-    at = blocks_.back().get();
+    blocks_.emplace_back(need);
+    at = blocks_.back().data();
   } else {
     if (need > left_) {
-      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
-      next_ = blocks_.back().get();
-      left_ = kBlockSize;
+      const std::size_t size = blocks_.size() < kSmallBlocks ? kBlockSize : kLargeBlockSize;
+      blocks_.emplace_back(size);
+      next_ = blocks_.back().data();
+      left_ = size;
     }
     at = next_;
     next_ += need;

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/large_array.h"
 
 namespace rulc {
 
@@ -45,7 +46,7 @@ class TextStore {
   Text keep(std::string_view text);
 
  private:
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<tarsel::LargeArray<char>> blocks_;
   char* next_ = nullptr;
   std::size_t left_ = 0;
 };
