@@ -10,9 +10,13 @@ constexpr std::size_t kFirstSlots = 1024;
 
 }  // namespace
 
+// Names that differ only in their last character are filed side by side: a program that
+// declares C1, C2, C3 ... in a row then finds ten new names in a cache line or two instead
+// of one each in a table of many megabytes.
 std::uint32_t name_hash(std::string_view name) {
-  const std::size_t h = std::hash<std::string_view>{}(name);
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
+  if (name.empty()) return 0;
+  const std::size_t h = std::hash<std::string_view>{}(name.substr(0, name.size() - 1));
+  return static_cast<std::uint32_t>(h ^ (h >> 32)) + static_cast<unsigned char>(name.back());
 }
 
 std::size_t NameIndex::free_slot(std::uint32_t hash) const {
