@@ -135,6 +135,8 @@ void Parser::alias_declaration() {
 void Parser::constant_declaration() {
   take();
   c_.defining_symbol = true;
+  // the definition's stamp drops the declaration's text unread: it is not collected
+  c_.text_dropped = true;
   Symbol* name = new_name();
   expect(T_EQUALS);
   if (string_start(peek())) {

@@ -311,6 +311,7 @@ struct Compilation {
   int lineno = 1;                   // line of the last token read in that file
 
   std::string new_comment;          // source text of the statement being read, at most 80
+  bool text_dropped = false;        // in a constant declaration, whose text is dropped unread
   std::string warning_text;         // the message of the warning being written
   InstructionFields fields;         // the instruction being built by an emitter
   StatementType instruction_type = StatementType::Then;  // Else from the else keyword on

@@ -37,6 +37,7 @@ void stamp_definition(Compilation& c, Symbol& s) {
   s.defined_lineno = c.lineno;
   s.defined_filename = c.symbols.file_name(c.working_filename);
   c.new_comment.clear();
+  c.text_dropped = false;
   c.defining_symbol = false;
 }
 

@@ -32,6 +32,15 @@ const ProgramCase kPrograms[] = {
          {{160, 8, 1, 0, 3, 0}, "  y = 3;}"},
          end_of_program(),
      }},
+    {"ConstantDeclarationsBetweenRulesLeaveNoText",
+     "variable x;\nif (x > 1) x = 2;\nconstant N = 3;\nconstant S = \"on\";\nif (x > N) x = 1;\n",
+     {
+         {{160, 0, 0, 0, 1, 0}, "if (x > 1) "},
+         {{160, 4, 0, 0, 2, 0}, "  x = 2;"},
+         {{160, 0, 0, 0, 3, 0}, "if (x > N) "},
+         {{160, 4, 0, 0, 1, 0}, "  x = 1;"},
+         end_of_program(),
+     }},
     {"UnbracedElse",
      "variable a;\nvariable x;\nvariable y;\nif (a > 1) x = 1; else y = 2;\n",
      {
