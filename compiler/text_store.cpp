@@ -17,14 +17,17 @@ Text TextStore::keep(std::string_view text) {
   char* at;
   if (need > kBlockSize / 4) {
     // a long text gets a block of its own, so the current block's room is not wasted
-    blocks_.emplace_back(need);
-    at = blocks_.back().data();
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(need));
+    at = blocks_.back().get();
   } else {
-    if (need > left_) {
-      const std::size_t size = blocks_.size() < kSmallBlocks ? kBlockSize : kLargeBlockSize;
-      blocks_.emplace_back(size);
-      next_ = blocks_.back().data();
-      left_ = size;
+    if (need > left_ && blocks_.size() < kSmallBlocks) {
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+      next_ = blocks_.back().get();
+      left_ = kBlockSize;
+    } else if (need > left_) {
+      large_blocks_.emplace_back(kLargeBlockSize);
+      next_ = large_blocks_.back().data();
+      left_ = kLargeBlockSize;
     }
     at = next_;
     next_ += need;

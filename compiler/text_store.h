@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,8 @@ class TextStore {
   Text keep(std::string_view text);
 
  private:
-  std::vector<tarsel::LargeArray<char>> blocks_;
+  std::vector<std::unique_ptr<char[]>> blocks_;  // left untouched until texts are kept there
+  std::vector<tarsel::LargeArray<char>> large_blocks_;
   char* next_ = nullptr;
   std::size_t left_ = 0;
 };
