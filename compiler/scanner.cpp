@@ -20,12 +20,19 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 10;
 
-bool is_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
-bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+constexpr bool is_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+constexpr bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
-bool is_name_char(char ch) {
-  return is_letter(ch) || is_digit(ch) || ch == '_' || ch == '.' || ch == '+' || ch == '-';
-}
+constexpr std::array<bool, 256> kNameChars = [] {
+  std::array<bool, 256> is{};
+  for (int i = 0; i < 256; ++i) {
+    const char ch = static_cast<char>(i);
+    is[static_cast<std::size_t>(i)] =
+        is_letter(ch) || is_digit(ch) || ch == '_' || ch == '.' || ch == '+' || ch == '-';
+  }
+  return is;
+}();
+bool is_name_char(char ch) { return kNameChars[static_cast<unsigned char>(ch)]; }
 
 const std::string kOneBlank = " ";
 
@@ -125,7 +132,9 @@ bool Scanner::read_up_to(std::size_t ahead) {
 
 void Scanner::token(int code, std::size_t n) {
   out_.code = code;
-  out_.text.assign(in().text, in().pos, n);
+  // clear and append copy into the room the text has, without assign's general replace
+  out_.text.clear();
+  out_.text.append(in().text.data() + in().pos, n);
   in().pos += n;
   append_comment(c_, out_.text);
 }
@@ -225,7 +234,12 @@ void Scanner::number() {
 }
 
 bool Scanner::identifier() {
+  // the name is measured in the text at hand, and only at its end does reading go on
+  const std::string& text = in().text;
+  const std::size_t at_hand = text.size() - in().pos;
+  const char* p = text.data() + in().pos;
   std::size_t n = 1;
+  while (n < at_hand && is_name_char(p[n])) ++n;
   while (has_char(n) && is_name_char(peek_char(n))) ++n;
   // B followed by a comparison is an operator, longer than the one-letter name B
   if (n == 1 && peek_char() == 'B') {
@@ -329,6 +343,10 @@ void Scanner::scan() {
       continue;
     }
     const char ch = peek_char();
+    if (is_letter(ch)) {
+      if (identifier()) return;
+      continue;
+    }
     const char next = has_char(1) ? peek_char(1) : '\0';
     switch (ch) {
       case ' ':
@@ -370,10 +388,6 @@ void Scanner::scan() {
         ++in().pos;
         return;
       default: break;
-    }
-    if (is_letter(ch)) {
-      if (identifier()) return;
-      continue;
     }
     if (is_digit(ch)) return number();
     return token(static_cast<unsigned char>(ch), 1);
