@@ -12,13 +12,16 @@
 
 namespace tarsel {
 
+// Below this size a large page would be mostly empty: a small program never asks for one.
+inline constexpr std::size_t kLargeTableBytes = std::size_t{2} << 20;
+
 template <class T>
 class LargeArray {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
  public:
   LargeArray() = default;
-  explicit LargeArray(std::size_t n) : n_(n), large_(n * sizeof(T) >= kLargeBytes) {
+  explicit LargeArray(std::size_t n) : n_(n), large_(n * sizeof(T) >= kLargeTableBytes) {
     if (n == 0) return;
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
     void* p = large_ ? os::allocate_large(n * sizeof(T)) : std::calloc(n, sizeof(T));
@@ -52,9 +55,6 @@ class LargeArray {
   const T* end() const { return p_ + n_; }
 
  private:
-  // Below this, a large page would be mostly empty: a small program never asks for one.
-  static constexpr std::size_t kLargeBytes = std::size_t{2} << 20;
-
   void release() {
     if (!p_) return;
     if (large_) os::release_large(p_, n_ * sizeof(T));
@@ -65,6 +65,30 @@ class LargeArray {
   T* p_ = nullptr;
   std::size_t n_ = 0;
   bool large_ = false;
+};
+
+// For a std::vector that may grow to many megabytes: a large one's memory comes from
+// os::allocate_large, a small one's from malloc.
+template <class T>
+struct LargeAllocator {
+  using value_type = T;
+  LargeAllocator() = default;
+  template <class U>
+  LargeAllocator(const LargeAllocator<U>&) {}
+
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    const std::size_t bytes = n * sizeof(T);
+    void* p = bytes >= kLargeTableBytes ? os::allocate_large(bytes) : std::malloc(bytes);
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes >= kLargeTableBytes) os::release_large(p, bytes);
+    else std::free(p);
+  }
+  friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
 };
 
 }  // namespace tarsel
