@@ -1,5 +1,6 @@
-// A zero-filled array of fixed size for the tables a large program fills: one of many
-// megabytes lives in large pages, where the system offers them.
+// A zero-filled array of fixed size for the tables a large program fills. Its memory comes
+// from calloc, which takes a large one straight from the system's fresh zero pages instead
+// of clearing it, so that a table costs only the pages that are written.
 #pragma once
 
 #include <cstddef>
@@ -8,12 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "common/os_file.h"
-
 namespace tarsel {
-
-// Below this size a large page would be mostly empty: a small program never asks for one.
-inline constexpr std::size_t kLargeTableBytes = std::size_t{2} << 20;
 
 template <class T>
 class LargeArray {
@@ -21,22 +17,20 @@ class LargeArray {
 
  public:
   LargeArray() = default;
-  explicit LargeArray(std::size_t n) : n_(n), large_(n * sizeof(T) >= kLargeTableBytes) {
+  explicit LargeArray(std::size_t n) : n_(n) {
     if (n == 0) return;
-    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    void* p = large_ ? os::allocate_large(n * sizeof(T)) : std::calloc(n, sizeof(T));
+    void* p = std::calloc(n, sizeof(T));
     if (!p) throw std::bad_alloc();
     p_ = static_cast<T*>(p);
   }
-  ~LargeArray() { release(); }
+  ~LargeArray() { std::free(p_); }
   LargeArray(LargeArray&& o) noexcept
-      : p_(std::exchange(o.p_, nullptr)), n_(std::exchange(o.n_, 0)), large_(o.large_) {}
+      : p_(std::exchange(o.p_, nullptr)), n_(std::exchange(o.n_, 0)) {}
   LargeArray& operator=(LargeArray&& o) noexcept {
     if (this != &o) {
-      release();
+      std::free(p_);
       p_ = std::exchange(o.p_, nullptr);
       n_ = std::exchange(o.n_, 0);
-      large_ = o.large_;
     }
     return *this;
   }
@@ -55,40 +49,8 @@ class LargeArray {
   const T* end() const { return p_ + n_; }
 
  private:
-  void release() {
-    if (!p_) return;
-    if (large_) os::release_large(p_, n_ * sizeof(T));
-    else std::free(p_);
-    p_ = nullptr;
-  }
-
   T* p_ = nullptr;
   std::size_t n_ = 0;
-  bool large_ = false;
-};
-
-// For a std::vector that may grow to many megabytes: a large one's memory comes from
-// os::allocate_large, a small one's from malloc.
-template <class T>
-struct LargeAllocator {
-  using value_type = T;
-  LargeAllocator() = default;
-  template <class U>
-  LargeAllocator(const LargeAllocator<U>&) {}
-
-  T* allocate(std::size_t n) {
-    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    const std::size_t bytes = n * sizeof(T);
-    void* p = bytes >= kLargeTableBytes ? os::allocate_large(bytes) : std::malloc(bytes);
-    if (!p) throw std::bad_alloc();
-    return static_cast<T*>(p);
-  }
-  void deallocate(T* p, std::size_t n) {
-    const std::size_t bytes = n * sizeof(T);
-    if (bytes >= kLargeTableBytes) os::release_large(p, bytes);
-    else std::free(p);
-  }
-  friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
 };
 
 }  // namespace tarsel

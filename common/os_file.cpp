@@ -3,8 +3,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,7 +14,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -323,54 +320,6 @@ void OutputFile::discard() {
 std::string last_error_text() { return std::strerror(errno); }
 int last_error() { return errno; }
 void clear_error() { errno = 0; }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TARSEL_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARSEL_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#if defined(_WIN32) || defined(TARSEL_ADDRESS_SANITIZER)
-
-// The C library's memory, which the address sanitizer watches as it does any other.
-void* allocate_large(std::size_t bytes) { return std::calloc(1, bytes); }
-void release_large(void* p, std::size_t) { std::free(p); }
-
-#else
-
-namespace {
-
-constexpr std::size_t kLargePage = std::size_t{2} << 20;
-
-std::size_t round_to_large_page(std::size_t n) { return (n + kLargePage - 1) / kLargePage * kLargePage; }
-
-}  // namespace
-
-void* allocate_large(std::size_t bytes) {
-  const std::size_t size = round_to_large_page(bytes);
-  if (size < bytes) return nullptr;
-  // one large page more than needed, so that an aligned stretch of the size lies inside
-  const std::size_t mapped = size + kLargePage;
-  void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
-  const std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
-  if (aligned > start) ::munmap(p, aligned - start);
-  const std::uintptr_t end = start + mapped;
-  if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
-#ifdef MADV_HUGEPAGE
-  ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // advice only
-#endif
-  return reinterpret_cast<void*>(aligned);
-}
-
-void release_large(void* p, std::size_t bytes) {
-  if (p) ::munmap(p, round_to_large_page(bytes));
-}
-
-#endif
 
 namespace {
 

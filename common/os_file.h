@@ -97,11 +97,4 @@ bool is_directory(const std::string& name);
 // The exit status of a command run with std::system, or -1 when it did not exit normally.
 int exit_status_of_system(int system_result);
 
-// Zero-filled memory for a table of many megabytes, in large pages where the system offers
-// them, so that filling it costs a few page faults and address translations instead of
-// thousands. nullptr when none is to be had; give it back with release_large and the same
-// size.
-void* allocate_large(std::size_t bytes);
-void release_large(void* p, std::size_t bytes);
-
 }  // namespace tarsel::os

@@ -63,17 +63,13 @@ class Out {
   std::string buf_;
 };
 
-// A list of a large program's names: memory for a million of them comes in large pages.
-template <class T>
-using List = std::vector<T, tarsel::LargeAllocator<T>>;
-
 // What the listing collects from the symbol table, each in table order.
 struct Collected {
-  List<const Symbol*> variables;
-  List<const Symbol*> timers;
-  List<const Symbol*> user_constants;
-  List<const Symbol*> system_constants;
-  List<const Symbol*> aliases;
+  std::vector<const Symbol*> variables;
+  std::vector<const Symbol*> timers;
+  std::vector<const Symbol*> user_constants;
+  std::vector<const Symbol*> system_constants;
+  std::vector<const Symbol*> aliases;
 };
 
 // The warnings about unused names come by the thousand in large programs: each is written
@@ -167,7 +163,7 @@ std::string_view name_of(const Macro* m) { return m->mname; }
 // so are macro names, so the order is the one a stable sort gives. A radix sort on the names' first eight bytes does most of
 // the work; runs that share them are finished by comparing whole names.
 template <typename Entry>
-void sort_by_name(List<const Entry*>& symbols) {
+void sort_by_name(std::vector<const Entry*>& symbols) {
   if (symbols.size() < 64) {
     std::stable_sort(symbols.begin(), symbols.end(),
                      [](const Entry* a, const Entry* b) { return name_of(a) < name_of(b); });
@@ -180,7 +176,7 @@ void sort_by_name(List<const Entry*>& symbols) {
   const std::size_t n = symbols.size();
   tarsel::LargeArray<Keyed> a(n);
   for (std::size_t i = 0; i < n; ++i) a[i] = {name_key(name_of(symbols[i])), symbols[i]};
-  List<const Entry*>().swap(symbols);  // its room is wanted for the second buffer
+  std::vector<const Entry*>().swap(symbols);  // its room is wanted for the second buffer
   tarsel::LargeArray<Keyed> b(n);
   for (int shift = 0; shift < 64; shift += 8) {
     std::size_t count[257] = {};
@@ -206,8 +202,8 @@ void sort_by_name(List<const Entry*>& symbols) {
 }
 
 // Variables in the left column, timers in the right, as many rows as the longer list.
-void numbered_rows(Out& out, const List<const Symbol*>& variables,
-                   const List<const Symbol*>& timers) {
+void numbered_rows(Out& out, const std::vector<const Symbol*>& variables,
+                   const std::vector<const Symbol*>& timers) {
   out.text("No.  Name                               No.  Name\n");
   out.text(kRule);
   for (std::size_t k = 0; k < variables.size() || k < timers.size(); ++k) {
@@ -238,7 +234,7 @@ void macro_entry(Out& out, const Macro* const& m, bool left) {
 
 // Two columns: the first half (rounded up) on the left, the rest on the right.
 template <typename Entry>
-void two_columns(Out& out, const List<Entry>& entries,
+void two_columns(Out& out, const std::vector<Entry>& entries,
                  void (*render)(Out&, const Entry&, bool left)) {
   const std::size_t half = (entries.size() + 1) / 2;
   for (std::size_t j = 0; j < half; ++j) {
@@ -275,7 +271,7 @@ void dump_symbols(Compilation& c, const std::function<void(std::string_view)>& e
 
   out.text("\n\nMacros (sorted alphabetically):\nName\n");
   out.text(kRule);
-  List<const Macro*> macros;
+  std::vector<const Macro*> macros;
   for (const Macro& m : c.macros.macro_list) macros.push_back(&m);
   if (macros.empty()) {
     out.text("(none)\n");

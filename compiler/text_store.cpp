@@ -5,7 +5,7 @@ namespace rulc {
 namespace {
 
 constexpr std::size_t kBlockSize = 64 * 1024;
-// Once this many blocks are full the texts are many: the blocks grow to large pages.
+// Once this many blocks are full the texts are many: the blocks grow.
 constexpr std::size_t kSmallBlocks = 32;
 constexpr std::size_t kLargeBlockSize = std::size_t{2} << 20;
 

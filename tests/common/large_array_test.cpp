@@ -10,7 +10,7 @@ namespace tarsel::testing {
 namespace {
 
 TEST(LargeArray, IsZeroFilledWritableToTheEndAndMovesWhole) {
-  // below, at and well above the size that takes large pages, and one not a multiple of them
+  // small ones, and ones of megabytes that the C library takes straight from the system
   for (std::size_t n : {std::size_t{1}, std::size_t{1000}, std::size_t{1} << 18,
                         (std::size_t{3} << 20) + 5}) {
     LargeArray<std::uint64_t> a(n);
