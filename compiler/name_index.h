@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-#include "common/large_array.h"
+#include <vector>
 
 namespace rulc {
 
@@ -58,7 +57,7 @@ class NameIndex {
   std::size_t free_slot(std::uint32_t hash) const;
   void grow();
 
-  tarsel::LargeArray<std::uint64_t> slots_;  // a power of two in size
+  std::vector<std::uint64_t> slots_;  // a power of two in size
   std::size_t filed_ = 0;
 };
 

@@ -23,7 +23,6 @@
 #include "common/os_file.h"
 #include "common/text_sink.h"
 #include "compiler/name_index.h"
-#include "compiler/stable_store.h"
 #include "compiler/text_store.h"
 
 namespace rulc {
@@ -178,7 +177,7 @@ class SymbolTable {
     return position < removed_.size() && removed_[position];
   }
   // Every symbol ever created, removed ones included, in creation order.
-  const StableStore<Symbol>& in_order() const { return symbols_; }
+  const std::deque<Symbol>& in_order() const { return symbols_; }
 
   // A copy of text for a symbol's fields, kept as long as the table.
   Text keep(std::string_view text) { return texts_.keep(text); }
@@ -187,7 +186,7 @@ class SymbolTable {
 
  private:
   NameIndex index_;  // positions in symbols_
-  StableStore<Symbol> symbols_;
+  std::deque<Symbol> symbols_;
   std::vector<bool> removed_;  // by position; only as long as the last removed one needs
   TextStore texts_;
   std::unordered_map<std::string_view, Text> file_names_;  // keys view the kept names

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/format.h"
-#include "common/large_array.h"
 #include "compiler/diagnostics.h"
 
 namespace rulc {
@@ -114,8 +113,6 @@ class UnusedWarnings {
 
 Collected collect(Compilation& c) {
   Collected k;
-  // most names of a large program are its constants: their list grows without a copy
-  k.user_constants.reserve(c.symbols.in_order().size());
   UnusedWarnings unused(c);
   std::size_t position = 0;
   for (const Symbol& s : c.symbols.in_order()) {
@@ -174,29 +171,30 @@ void sort_by_name(std::vector<const Entry*>& symbols) {
     const Entry* symbol;
   };
   const std::size_t n = symbols.size();
-  tarsel::LargeArray<Keyed> a(n);
+  std::vector<Keyed> a(n);
   for (std::size_t i = 0; i < n; ++i) a[i] = {name_key(name_of(symbols[i])), symbols[i]};
   std::vector<const Entry*>().swap(symbols);  // its room is wanted for the second buffer
-  tarsel::LargeArray<Keyed> b(n);
+  std::vector<Keyed> b(n);
   for (int shift = 0; shift < 64; shift += 8) {
     std::size_t count[257] = {};
     for (const Keyed& k : a) ++count[((k.key >> shift) & 0xff) + 1];
     if (count[((a[0].key >> shift) & 0xff) + 1] == a.size()) continue;  // one digit: no change
     for (int d = 0; d < 256; ++d) count[d + 1] += count[d];
     for (const Keyed& k : a) b[count[(k.key >> shift) & 0xff]++] = k;
-    std::swap(a, b);
+    a.swap(b);
   }
   for (std::size_t i = 0; i < a.size();) {
     std::size_t j = i + 1;
     while (j < a.size() && a[j].key == a[i].key) ++j;
     if (j - i > 1)
-      std::stable_sort(a.begin() + i, a.begin() + j,
+      std::stable_sort(a.begin() + static_cast<std::ptrdiff_t>(i),
+                       a.begin() + static_cast<std::ptrdiff_t>(j),
                        [](const Keyed& x, const Keyed& y) {
                          return name_of(x.symbol) < name_of(y.symbol);
                        });
     i = j;
   }
-  b = {};
+  std::vector<Keyed>().swap(b);
   symbols.resize(n);
   for (std::size_t i = 0; i < n; ++i) symbols[i] = a[i].symbol;
 }

@@ -5,9 +5,6 @@ namespace rulc {
 namespace {
 
 constexpr std::size_t kBlockSize = 64 * 1024;
-// Once this many blocks are full the texts are many: the blocks grow.
-constexpr std::size_t kSmallBlocks = 32;
-constexpr std::size_t kLargeBlockSize = std::size_t{2} << 20;
 
 }  // namespace
 
@@ -20,14 +17,10 @@ Text TextStore::keep(std::string_view text) {
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(need));
     at = blocks_.back().get();
   } else {
-    if (need > left_ && blocks_.size() < kSmallBlocks) {
+    if (need > left_) {
       blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
       next_ = blocks_.back().get();
       left_ = kBlockSize;
-    } else if (need > left_) {
-      large_blocks_.emplace_back(kLargeBlockSize);
-      next_ = large_blocks_.back().data();
-      left_ = kLargeBlockSize;
     }
     at = next_;
     next_ += need;

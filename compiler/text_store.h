@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/large_array.h"
-
 namespace rulc {
 
 // A view of a kept text: NUL-terminated, with its length stored just before it, so that a
@@ -47,8 +45,7 @@ class TextStore {
   Text keep(std::string_view text);
 
  private:
-  std::vector<std::unique_ptr<char[]>> blocks_;  // left untouched until texts are kept there
-  std::vector<tarsel::LargeArray<char>> large_blocks_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
   char* next_ = nullptr;
   std::size_t left_ = 0;
 };
