@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,46 +158,74 @@ std::string_view name_of(const Symbol* s) { return s->sname.view(); }
 std::string_view name_of(const Macro* m) { return m->mname; }
 
 // Sorts symbols or macros by name, byte by byte. The names of live symbols are unique, and
-// so are macro names, so the order is the one a stable sort gives. A radix sort on the names' first eight bytes does most of
-// the work; runs that share them are finished by comparing whole names.
+// so are macro names, so any sort gives the order a stable sort gives. A radix sort on the
+// names' first eight bytes, most significant first and in place, does most of the work;
+// small buckets and names that share all eight are finished by comparing whole names.
 template <typename Entry>
-void sort_by_name(std::vector<const Entry*>& symbols) {
-  if (symbols.size() < 64) {
-    std::stable_sort(symbols.begin(), symbols.end(),
+struct Keyed {
+  std::uint64_t key;
+  const Entry* entry;
+};
+
+template <typename Entry>
+bool keyed_less(const Keyed<Entry>& x, const Keyed<Entry>& y) {
+  return x.key != y.key ? x.key < y.key : name_of(x.entry) < name_of(y.entry);
+}
+
+template <typename Entry>
+void radix_sort(Keyed<Entry>* first, Keyed<Entry>* last, int shift) {
+  for (;;) {
+    const std::size_t n = static_cast<std::size_t>(last - first);
+    if (n < 64 || shift < 0) {
+      std::sort(first, last, keyed_less<Entry>);
+      return;
+    }
+    std::size_t count[256] = {};
+    for (const Keyed<Entry>* k = first; k != last; ++k) ++count[(k->key >> shift) & 0xff];
+    if (count[(first->key >> shift) & 0xff] == n) {  // one digit: on to the next byte
+      shift -= 8;
+      continue;
+    }
+    std::size_t next[256], end[256];
+    std::size_t at = 0;
+    for (int d = 0; d < 256; ++d) {
+      next[d] = at;
+      at += count[d];
+      end[d] = at;
+    }
+    // each element is swapped straight into its bucket
+    for (int d = 0; d < 256; ++d) {
+      while (next[d] < end[d]) {
+        Keyed<Entry> k = first[next[d]];
+        std::size_t digit = (k.key >> shift) & 0xff;
+        while (digit != static_cast<std::size_t>(d)) {
+          std::swap(k, first[next[digit]++]);
+          digit = (k.key >> shift) & 0xff;
+        }
+        first[next[d]++] = k;
+      }
+    }
+    std::size_t from = 0;
+    for (int d = 0; d < 256; ++d) {
+      if (count[d] > 1) radix_sort(first + from, first + from + count[d], shift - 8);
+      from += count[d];
+    }
+    return;
+  }
+}
+
+template <typename Entry>
+void sort_by_name(std::vector<const Entry*>& entries) {
+  if (entries.size() < 64) {
+    std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry* a, const Entry* b) { return name_of(a) < name_of(b); });
     return;
   }
-  struct Keyed {
-    std::uint64_t key;
-    const Entry* symbol;
-  };
-  const std::size_t n = symbols.size();
-  std::vector<Keyed> a(n);
-  for (std::size_t i = 0; i < n; ++i) a[i] = {name_key(name_of(symbols[i])), symbols[i]};
-  std::vector<const Entry*>().swap(symbols);  // its room is wanted for the second buffer
-  std::vector<Keyed> b(n);
-  for (int shift = 0; shift < 64; shift += 8) {
-    std::size_t count[257] = {};
-    for (const Keyed& k : a) ++count[((k.key >> shift) & 0xff) + 1];
-    if (count[((a[0].key >> shift) & 0xff) + 1] == a.size()) continue;  // one digit: no change
-    for (int d = 0; d < 256; ++d) count[d + 1] += count[d];
-    for (const Keyed& k : a) b[count[(k.key >> shift) & 0xff]++] = k;
-    a.swap(b);
-  }
-  for (std::size_t i = 0; i < a.size();) {
-    std::size_t j = i + 1;
-    while (j < a.size() && a[j].key == a[i].key) ++j;
-    if (j - i > 1)
-      std::stable_sort(a.begin() + static_cast<std::ptrdiff_t>(i),
-                       a.begin() + static_cast<std::ptrdiff_t>(j),
-                       [](const Keyed& x, const Keyed& y) {
-                         return name_of(x.symbol) < name_of(y.symbol);
-                       });
-    i = j;
-  }
-  std::vector<Keyed>().swap(b);
-  symbols.resize(n);
-  for (std::size_t i = 0; i < n; ++i) symbols[i] = a[i].symbol;
+  const std::size_t n = entries.size();
+  std::unique_ptr<Keyed<Entry>[]> keyed(new Keyed<Entry>[n]);
+  for (std::size_t i = 0; i < n; ++i) keyed[i] = {name_key(name_of(entries[i])), entries[i]};
+  radix_sort(keyed.get(), keyed.get() + n, 56);
+  for (std::size_t i = 0; i < n; ++i) entries[i] = keyed[i].entry;
 }
 
 // Variables in the left column, timers in the right, as many rows as the longer list.
