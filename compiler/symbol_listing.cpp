@@ -115,6 +115,8 @@ class UnusedWarnings {
 Collected collect(Compilation& c) {
   Collected k;
   UnusedWarnings unused(c);
+  // a large program is mostly constants; room untouched costs no memory
+  k.user_constants.reserve(c.symbols.in_order().size());
   std::size_t position = 0;
   for (const Symbol& s : c.symbols.in_order()) {
     if (c.symbols.removed(position++)) continue;  // a macro parameter, gone with its definition
