@@ -16,12 +16,6 @@ bool word_char(char ch) {
 
 }  // namespace
 
-void append_comment(Compilation& c, const std::string& text) {
-  if (c.text_dropped) return;
-  const std::size_t room = tarsel::kCommentSize - std::min<std::size_t>(c.new_comment.size(), tarsel::kCommentSize);
-  c.new_comment.append(text, 0, std::min(room, text.size()));
-}
-
 void update_new_comment(Compilation& c, const std::string& old_string,
                         const std::string& new_string) {
   if (old_string.empty()) return;
