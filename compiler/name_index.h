@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/zeroed_allocator.h"
+
 namespace rulc {
 
 // The hash a name is filed under.
@@ -57,7 +59,8 @@ class NameIndex {
   std::size_t free_slot(std::uint32_t hash) const;
   void grow();
 
-  std::vector<std::uint64_t> slots_;  // a power of two in size
+  using Slots = std::vector<std::uint64_t, ZeroedAllocator<std::uint64_t>>;
+  Slots slots_;  // a power of two in size
   std::size_t filed_ = 0;
 };
 
