@@ -77,30 +77,47 @@ struct Collected {
 class UnusedWarnings {
  public:
   explicit UnusedWarnings(Compilation& c) : c_(c) { held_.reserve(kPieceSize + 512); }
-  ~UnusedWarnings() { c_.err.write(held_); }
+  // the place of the last warning stays set, as after any warning
+  ~UnusedWarnings() {
+    if (last_) {
+      c_.working_filename.assign(last_->defined_filename.view());
+      c_.lineno = last_->defined_lineno;
+    }
+    c_.err.write(held_);
+  }
   UnusedWarnings(const UnusedWarnings&) = delete;
   UnusedWarnings& operator=(const UnusedWarnings&) = delete;
 
   // What warning() prints for s unless it is used, naming the place of its definition as
   // if the warning had been raised there. The format's one %s is the name; names and file
-  // names hold no NUL byte, so their views print as %s does.
+  // names hold no NUL byte, so their views print as %s does. The pieces are copied into
+  // room made for the whole line at once.
   void warning(const Symbol& s, std::string_view format) {
     if (s.sused != 0 || s.defined != DEF_USER) return;
-    c_.working_filename.assign(s.defined_filename.view());
-    c_.lineno = s.defined_lineno;
+    last_ = &s;
     if (!c_.options.give_warnings) return;
-    held_ += c_.working_filename;
+    const std::string_view file = s.defined_filename.view();
     char digits[16];
-    held_ += '(';
-    held_.append(digits, std::to_chars(digits, digits + sizeof digits, c_.lineno).ptr);
-    held_ += "): WARNING: ";
-    const std::size_t message = held_.size();
-    const std::size_t name = format.find("%s");
-    held_ += format.substr(0, name);
-    held_ += s.sname.view();
-    held_ += format.substr(name + 2);
-    if (held_.size() - message > kMessageMax) held_.resize(message + kMessageMax);
-    held_ += '\n';
+    const std::size_t line =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, s.defined_lineno).ptr - digits);
+    constexpr std::string_view kWarning = "): WARNING: ";
+    const std::size_t at = format.find("%s");
+    const std::string_view head = format.substr(0, at), tail = format.substr(at + 2);
+    const std::string_view name = s.sname.view();
+    const std::size_t message = std::min(head.size() + name.size() + tail.size(), kMessageMax);
+
+    const std::size_t old = held_.size();
+    held_.resize(old + file.size() + 1 + line + kWarning.size() + message + 1);
+    char* p = held_.data() + old;
+    p = put(p, file);
+    *p++ = '(';
+    p = put(p, std::string_view(digits, line));
+    p = put(p, kWarning);
+    char* const end = p + message;
+    p = put(p, head.substr(0, static_cast<std::size_t>(end - p)));
+    p = put(p, name.substr(0, static_cast<std::size_t>(end - p)));
+    p = put(p, tail.substr(0, static_cast<std::size_t>(end - p)));
+    *p = '\n';
     if (held_.size() >= kPieceSize) {
       c_.err.write(held_);
       held_.clear();
@@ -108,8 +125,14 @@ class UnusedWarnings {
   }
 
  private:
+  static char* put(char* p, std::string_view s) {
+    if (!s.empty()) std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+  }
+
   Compilation& c_;
   std::string held_;
+  const Symbol* last_ = nullptr;
 };
 
 Collected collect(Compilation& c) {

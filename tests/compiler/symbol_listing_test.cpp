@@ -85,6 +85,14 @@ TEST(SymbolListing, WarnsOfUnusedNamesAtTheirDefinitionsAsAnyWarning) {
                      ("Constant \"" + name + "\" defined, but not used").substr(0, 254) + "\n" +
                      "rules.rul(4): WARNING: Macro \"m\" defined, but not used\n");
 
+  // cut inside the text after the name
+  const std::string shorter(240, 'b');
+  std::string cut_err;
+  Compilation cut{tarsel::TextSink(&cut_err)};
+  compile_text(cut, "r.rul", "constant " + shorter + " = 1;\n");
+  dump_symbols(cut);
+  EXPECT_EQ(cut_err, "r.rul(1): WARNING: Constant \"" + shorter + "\" de\n");
+
   std::string quiet_err;
   Compilation quiet{tarsel::TextSink(&quiet_err)};
   quiet.options.give_warnings = false;
