@@ -173,10 +173,11 @@ bool by_number(const Symbol* a, const Symbol* b) { return a->snumber < b->snumbe
 
 // The first eight bytes of a name as one number that orders as the bytes do.
 std::uint64_t name_key(std::string_view name) {
-  std::uint64_t key = 0;
-  for (std::size_t i = 0; i < 8; ++i)
-    key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
-  return key;
+  unsigned char b[8] = {};
+  std::memcpy(b, name.data(), std::min<std::size_t>(name.size(), 8));
+  return std::uint64_t{b[0]} << 56 | std::uint64_t{b[1]} << 48 | std::uint64_t{b[2]} << 40 |
+         std::uint64_t{b[3]} << 32 | std::uint64_t{b[4]} << 24 | std::uint64_t{b[5]} << 16 |
+         std::uint64_t{b[6]} << 8 | std::uint64_t{b[7]};
 }
 
 std::string_view name_of(const Symbol* s) { return s->sname.view(); }
