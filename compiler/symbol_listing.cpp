@@ -39,19 +39,14 @@ class Out {
     va_end(args);
     if (buf_.size() >= kPieceSize) flush();
   }
-  // What printf's %-Ns writes: the text up to its first NUL byte, padded to the width. The
-  // listing's million-row columns are written this way, without a format to read.
-  void left(const char* s, std::size_t width) {
-    const std::size_t n = std::strlen(s);
-    buf_.append(s, n);
-    if (n < width) buf_.append(width - n, ' ');
+  // Room for n bytes at the end of the text, to be filled before ended() is called.
+  char* room(std::size_t n) {
+    const std::size_t old = buf_.size();
+    buf_.resize(old + n);
+    return buf_.data() + old;
   }
-  // %-Nd
-  void left(int v, std::size_t width) {
-    char digits[16];
-    const std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
-    buf_.append(digits, n);
-    if (n < width) buf_.append(width - n, ' ');
+  void ended() {
+    if (buf_.size() >= kPieceSize) flush();
   }
   void flush() {
     if (!buf_.empty()) emit_(buf_);
@@ -271,13 +266,34 @@ void numbered_rows(Out& out, const std::vector<const Symbol*>& variables,
   }
 }
 
-// "%-8d %-28s  " or "%-8s %-28s  " on the left, "%-8d %s\n" or "%-8s %s\n" on the right.
+// "%-8d %-28s  " or "%-8s %-28s  " on the left, "%-8d %s\n" or "%-8s %s\n" on the right,
+// written into room made for the whole entry. A name holds no NUL byte, so its view prints
+// as %s does; a string constant's text is cut at its first one.
 void constant_entry(Out& out, const Symbol* const& s, bool left) {
-  if (s->stype == ST_NUMERIC_CONSTANT) out.left(s->number, 8);
-  else out.left(s->string.c_str(), 8);
-  out.text(" ");
-  out.left(s->sname.c_str(), left ? 28 : 0);
-  out.text(left ? "  " : "\n");
+  char digits[16];
+  std::string_view value;
+  if (s->stype == ST_NUMERIC_CONSTANT) {
+    value = std::string_view(digits, static_cast<std::size_t>(
+                                         std::to_chars(digits, digits + sizeof digits, s->number).ptr - digits));
+  } else {
+    value = s->string.c_str();
+  }
+  const std::string_view name = s->sname.view();
+  const std::size_t value_pad = value.size() < 8 ? 8 - value.size() : 0;
+  const std::size_t name_pad = left && name.size() < 28 ? 28 - name.size() : 0;
+  char* p = out.room(value.size() + value_pad + 1 + name.size() + name_pad + (left ? 2 : 1));
+  std::memcpy(p, value.data(), value.size());
+  p += value.size();
+  std::memset(p, ' ', value_pad + 1);
+  p += value_pad + 1;
+  std::memcpy(p, name.data(), name.size());
+  p += name.size();
+  if (left) {
+    std::memset(p, ' ', name_pad + 2);
+  } else {
+    *p = '\n';
+  }
+  out.ended();
 }
 
 void macro_entry(Out& out, const Macro* const& m, bool left) {
