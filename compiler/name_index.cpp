@@ -28,8 +28,8 @@ std::size_t NameIndex::free_slot(std::uint32_t hash) const {
 
 // Doubles the slots, keeping at least half of them free.
 void NameIndex::grow() {
-  Slots old = std::move(slots_);
-  slots_ = Slots(old.empty() ? kFirstSlots : old.size() * 2);
+  std::vector<std::uint64_t> old = std::move(slots_);
+  slots_.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
   for (std::uint64_t slot : old)
     if (slot != 0) slots_[free_slot(hash_of(slot))] = slot;
 }

@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "compiler/zeroed_allocator.h"
-
 namespace rulc {
 
 // The hash a name is filed under.
@@ -59,8 +57,7 @@ class NameIndex {
   std::size_t free_slot(std::uint32_t hash) const;
   void grow();
 
-  using Slots = std::vector<std::uint64_t, ZeroedAllocator<std::uint64_t>>;
-  Slots slots_;  // a power of two in size
+  std::vector<std::uint64_t> slots_;  // a power of two in size
   std::size_t filed_ = 0;
 };
 
