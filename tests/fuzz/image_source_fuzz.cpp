@@ -1,9 +1,7 @@
 // libFuzzer target: any bytes as a program image, turned into source as `ruld -s` does and
 // compiled by rulc, in process. rulc may refuse the source; nothing may crash.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,22 +9,14 @@
 #include "compiler/driver.h"
 #include "compiler/rulc.h"
 #include "decompiler/ruld.h"
+#include "tests/fuzz/image_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // As for the ruld target: short inputs are padded with empty records, and the byte after
-  // the image (or the last one) picks -a, -c and -k.
-  std::vector<std::uint8_t> pgm(tarsel::kImageSize);
-  if (size > 0) std::memcpy(pgm.data(), data, std::min(size, tarsel::kImageSize));
-  const std::uint8_t bits = size > tarsel::kImageSize ? data[tarsel::kImageSize]
-                            : size > 0                ? data[size - 1]
-                                                      : 0;
+  const ruld::fuzz::ImageInput in = ruld::fuzz::image_input(data, size);
   ruld::Decompilation d;
-  d.options.rulc_source = true;
-  d.options.decompile_all = bits & 0x01;
-  d.options.comments = !(bits & 0x04);
-  d.options.keep_numbers = bits & 0x80;
+  d.options = ruld::fuzz::source_options(in.bits);
   std::string source;
-  ruld::dump_output(d, ruld::Image(pgm.data(), tarsel::kImageSize), source);
+  ruld::dump_output(d, ruld::Image(in.pgm.data(), tarsel::kImageSize), source);
 
   std::string messages;
   rulc::Compilation c{tarsel::TextSink(&messages)};

@@ -1,8 +1,6 @@
 // libFuzzer target: any bytes as a program image, listed and turned into source in process.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "common/constants.h"
 #include "common/image.h"
 #include "decompiler/ruld.h"
+#include "tests/fuzz/image_input.h"
 
 namespace {
 
@@ -29,15 +28,6 @@ ruld::Options listing_options(std::uint8_t bits) {
   return o;
 }
 
-ruld::Options source_options(std::uint8_t bits) {
-  ruld::Options o;
-  o.rulc_source = true;
-  o.decompile_all = bits & 0x01;
-  o.comments = !(bits & 0x04);
-  o.keep_numbers = bits & 0x80;
-  return o;
-}
-
 void check_lines(const std::vector<std::uint8_t>& pgm, bool source) {
   ruld::Decompilation d;
   d.options.rulc_source = source;
@@ -54,14 +44,11 @@ void check_lines(const std::vector<std::uint8_t>& pgm, bool source) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Short inputs are padded with empty records, long ones cut to the image size.
-  std::vector<std::uint8_t> pgm(tarsel::kImageSize);
-  if (size > 0) std::memcpy(pgm.data(), data, std::min(size, tarsel::kImageSize));
-  const std::uint8_t bits = size > tarsel::kImageSize ? data[tarsel::kImageSize]
-                            : size > 0                ? data[size - 1]
-                                                      : 0;
+  const ruld::fuzz::ImageInput in = ruld::fuzz::image_input(data, size);
+  const std::vector<std::uint8_t>& pgm = in.pgm;
   const ruld::Image image(pgm.data(), tarsel::kImageSize);
-  for (const ruld::Options& options : {listing_options(bits), source_options(bits)}) {
+  for (const ruld::Options& options :
+       {listing_options(in.bits), ruld::fuzz::source_options(in.bits)}) {
     ruld::Decompilation d;
     d.options = options;
     std::string out;
