@@ -132,13 +132,17 @@ constexpr Lookup kLookup = make_lookup();
 }  // namespace
 
 CodeInfo classify_code(unsigned code, unsigned subcode) {
-  using enum StatementType;
-  for (StatementType type : {If, And, Or, Then, Else}) {
-    const unsigned first = static_cast<unsigned>(form_code(type, 0));
-    if (code >= first && code <= first + 3)
-      return {is_action_type(type) ? CodeMeaning::Action : CodeMeaning::Condition, type,
-              static_cast<int>(code - first)};
-  }
+  // every record of an image is classified, by both tools: one load instead of a search
+  static constexpr std::array<CodeInfo, 32> kCodes = [] {
+    std::array<CodeInfo, 32> t{};
+    using enum StatementType;
+    for (StatementType type : {If, And, Or, Then, Else})
+      for (int cls = 0; cls <= 3; ++cls)
+        t[static_cast<std::size_t>(form_code(type, cls))] = {
+            is_action_type(type) ? CodeMeaning::Action : CodeMeaning::Condition, type, cls};
+    return t;
+  }();
+  if (code < kCodes.size()) return kCodes[code];
   CodeInfo info;
   if (code == kEndOfProgramCode && subcode == kEndOfProgramSubcode)
     info.meaning = CodeMeaning::EndOfProgram;
