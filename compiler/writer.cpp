@@ -33,6 +33,10 @@ int base_indent(Writer& w, StatementType type) {
   }
 }
 
+bool is_closing_or_blank(char ch) {
+  return ch == ' ' || ch == '\t' || ch == ')' || ch == '}' || ch == '{';
+}
+
 // An emitter stores the If or Then form of its class; the statement type gives the
 // connective. Any other code stays, as the empty record of a macro call (code 0) does among
 // actions.
@@ -82,22 +86,28 @@ void clean_comment_field(Compilation& c) {
     w.indent_decrease = 0;
   }
 
-  const std::size_t first = w.comment.find_first_not_of(" \t");
-  const std::string_view rest =
-      first == std::string::npos ? std::string_view() : std::string_view(w.comment).substr(first);
-  std::string text(static_cast<std::size_t>(std::clamp(indent, 0, kMaxIndentSpaces)), ' ');
-  if (indent < tarsel::kCommentSize)
-    text.append(rest.substr(0, static_cast<std::size_t>(tarsel::kCommentSize - std::max(indent, 0))));
+  // The text is built in place: it never outgrows the record's 80 characters.
+  char text[tarsel::kCommentSize];
+  std::size_t length = static_cast<std::size_t>(std::clamp(indent, 0, kMaxIndentSpaces));
+  std::memset(text, ' ', length);
+  if (indent < tarsel::kCommentSize) {
+    const std::size_t first = w.comment.find_first_not_of(" \t");
+    const std::string_view rest =
+        first == std::string::npos ? std::string_view() : std::string_view(w.comment).substr(first);
+    const std::size_t kept =
+        std::min(rest.size(), static_cast<std::size_t>(tarsel::kCommentSize - std::max(indent, 0)));
+    std::memcpy(text + length, rest.data(), kept);
+    length += kept;
+  }
 
   // closing brackets and blanks read ahead belong to this statement's text
-  const std::size_t room = tarsel::kCommentSize - std::min<std::size_t>(text.size(), tarsel::kCommentSize);
+  const std::string& ahead = c.new_comment;
   std::size_t n = 0;
-  while (n < room && n < c.new_comment.size() &&
-         std::strchr(" \t)}{", c.new_comment[n]) != nullptr && c.new_comment[n] != '\0')
-    ++n;
-  text.append(c.new_comment, 0, n);
-  c.new_comment.erase(0, n);
-  w.comment = std::move(text);
+  while (length + n < tarsel::kCommentSize && n < ahead.size() && is_closing_or_blank(ahead[n])) ++n;
+  std::memcpy(text + length, ahead.data(), n);
+  length += n;
+  if (n > 0) c.new_comment.erase(0, n);
+  w.comment.assign(text, length);
 }
 
 void add_instruction(Compilation& c, StatementType type, RecordArea area) {
