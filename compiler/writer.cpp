@@ -107,7 +107,8 @@ void clean_comment_field(Compilation& c) {
   std::memcpy(text + length, ahead.data(), n);
   length += n;
   if (n > 0) c.new_comment.erase(0, n);
-  w.comment.assign(text, length);
+  w.comment.resize(length);
+  std::memcpy(w.comment.data(), text, length);
 }
 
 void add_instruction(Compilation& c, StatementType type, RecordArea area) {
@@ -139,7 +140,8 @@ void add_instruction(Compilation& c, StatementType type, RecordArea area) {
                      static_cast<std::uint8_t>(f.constant_MSB & 0xFF)};
     w.pending = true;
   }
-  w.comment = c.new_comment;
+  // the two strings trade buffers: neither text is copied, and each keeps its room
+  w.comment.swap(c.new_comment);
   c.new_comment.clear();
   w.prev_statement_type = type;
   w.prev_area = area;
