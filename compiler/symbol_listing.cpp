@@ -236,7 +236,85 @@ void radix_sort(Keyed<Entry>* first, Keyed<Entry>* last, int shift) {
 }
 
 template <typename Entry>
+bool name_less(const Entry* a, const Entry* b) {
+  return name_of(a) < name_of(b);
+}
+
+// Merges the ascending runs [a, m) and [m, b), moving the shorter one aside. Where one is far
+// shorter, each of its entries finds its place by a binary search and the run between two of
+// them moves as a block.
+template <typename Entry>
+void merge_pair(const Entry** a, const Entry** m, const Entry** b,
+                std::vector<const Entry*>& aside) {
+  // entries at either end that are already in place stay
+  a = std::upper_bound(a, m, *m, name_less<Entry>);
+  if (a == m) return;
+  b = std::lower_bound(m, b, *(m - 1), name_less<Entry>);
+  const std::size_t left = static_cast<std::size_t>(m - a), right = static_cast<std::size_t>(b - m);
+  if (left <= right) {
+    aside.assign(a, m);
+    const Entry** out = a;
+    const Entry** r = m;
+    if (left * 32 < right) {
+      for (const Entry* x : aside) {
+        const Entry** at = std::lower_bound(r, b, x, name_less<Entry>);
+        out = std::copy(r, at, out);
+        *out++ = x;
+        r = at;
+      }
+      return;
+    }
+    auto l = aside.begin();
+    while (l != aside.end() && r != b) *out++ = name_less(*r, *l) ? *r++ : *l++;
+    std::copy(l, aside.end(), out);
+  } else {
+    aside.assign(m, b);
+    const Entry** out = b;
+    const Entry** l = m;
+    if (right * 32 < left) {
+      for (auto x = aside.rbegin(); x != aside.rend(); ++x) {
+        const Entry** at = std::upper_bound(a, l, *x, name_less<Entry>);
+        out = std::copy_backward(at, l, out);
+        *--out = *x;
+        l = at;
+      }
+      return;
+    }
+    auto r = aside.end();
+    while (r != aside.begin() && l != a) *--out = name_less(*(r - 1), *(l - 1)) ? *--l : *--r;
+    std::copy_backward(aside.begin(), r, out);
+  }
+}
+
+// Names declared in a row often arrive in order already: C1 to C9, C10 to C99 and so on are
+// seven ascending runs for a million names. Entries in a few such runs are merged, always the
+// neighbouring pair of least total size, so that no entry moves many times; entries in more
+// runs are left as they are and false returned.
+template <typename Entry>
+bool merge_runs(std::vector<const Entry*>& entries) {
+  constexpr std::size_t kMaxRuns = 32;
+  std::vector<std::size_t> starts = {0};
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    if (!name_less(entries[i], entries[i - 1])) continue;
+    if (starts.size() == kMaxRuns) return false;
+    starts.push_back(i);
+  }
+  starts.push_back(entries.size());
+  std::vector<const Entry*> aside;
+  while (starts.size() > 2) {
+    std::size_t best = 0;
+    for (std::size_t r = 1; r + 2 < starts.size(); ++r)
+      if (starts[r + 2] - starts[r] < starts[best + 2] - starts[best]) best = r;
+    const Entry** base = entries.data();
+    merge_pair(base + starts[best], base + starts[best + 1], base + starts[best + 2], aside);
+    starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+  }
+  return true;
+}
+
+template <typename Entry>
 void sort_by_name(std::vector<const Entry*>& entries) {
+  if (entries.size() >= 64 && merge_runs(entries)) return;
   if (entries.size() < 64) {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry* a, const Entry* b) { return name_of(a) < name_of(b); });

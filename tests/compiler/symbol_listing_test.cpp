@@ -49,6 +49,48 @@ TEST(SymbolListing, SortsManyNamesByteWiseWhateverTheyShare) {
   EXPECT_EQ(user_constant_order(dump_symbols(c)), expected);
 }
 
+TEST(SymbolListing, SortsNamesDeclaredInAFewAscendingRuns) {
+  // names declared in a row come in a few ascending runs: of very different lengths (a lone
+  // name first and last), of alike lengths interleaving, a few names that belong inside a
+  // long run before or after it; many share long beginnings
+  auto numbered = [](const std::string& stem, int from, int to, int step) {
+    std::vector<std::string> names;
+    for (int i = from; i <= to; i += step) {
+      std::string digits = std::to_string(i);
+      names.push_back(stem + std::string(4 - digits.size(), '0') + digits);
+    }
+    return names;
+  };
+  auto join = [](std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  std::vector<std::string> in_a_row = {"Zz"};
+  for (int i = 1; i <= 3000; ++i) in_a_row.push_back("C" + std::to_string(i));
+  in_a_row.push_back("A");
+  const std::string stem = "Prefix_shared_by_all_";
+  const std::vector<std::vector<std::string>> orders = {
+      in_a_row,
+      join({numbered(stem, 0, 998, 2), numbered(stem, 1, 999, 2)}),
+      join({numbered(stem, 0, 1199, 2), numbered(stem, 1, 999, 2)}),
+      join({{stem + "0500", stem + "0600", stem + "0700"}, numbered(stem, 0, 499, 1),
+            numbered(stem, 501, 599, 1), numbered(stem, 601, 699, 1), numbered(stem, 701, 999, 1)}),
+      join({numbered(stem, 0, 299, 1), numbered(stem, 301, 399, 1), numbered(stem, 401, 499, 1),
+            numbered(stem, 501, 999, 1), {stem + "0300", stem + "0400", stem + "0500"}}),
+  };
+  for (const std::vector<std::string>& names : orders) {
+    std::string source;
+    for (const std::string& n : names) source += "constant " + n + " = 1;\n";
+    std::string err;
+    Compilation c{tarsel::TextSink(&err)};
+    compile_text(c, "rules.rul", source);
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(user_constant_order(dump_symbols(c)), expected) << names.front() << " ...";
+  }
+}
+
 TEST(SymbolListing, ARunWritesAListingOfManyPiecesWhole) {
   std::string source = "variable x;\nif (x > 1) x = 2;\n";
   for (int i = 0; i < 10000; ++i)
