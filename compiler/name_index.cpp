@@ -1,7 +1,7 @@
 // The flat name index: filing, growth and removal.
 #include "compiler/name_index.h"
 
-#include <functional>
+#include <cstring>
 
 namespace rulc {
 namespace {
@@ -10,12 +10,51 @@ constexpr std::size_t kFirstSlots = 1024;
 
 }  // namespace
 
+namespace {
+
+std::uint64_t load64(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+std::uint64_t load32(const char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The high and low halves of a full product: every bit of each factor reaches the result.
+std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+// Most names are short: up to eight bytes are read in two overlapping loads at most, with no
+// loop and no call.
+std::uint64_t text_hash(const char* p, std::size_t n) {
+  constexpr std::uint64_t k0 = 0xa0761d6478bd642full, k1 = 0xe7037ed1a0b428dbull;
+  std::uint64_t h = k0 ^ n;
+  for (; n > 8; p += 8, n -= 8) h = fold(h ^ load64(p), k1);
+  std::uint64_t tail = 0;
+  if (n >= 4) {
+    tail = load32(p) << 32 | load32(p + n - 4);
+  } else if (n > 0) {
+    tail = std::uint64_t{static_cast<unsigned char>(p[0])} << 16 |
+           std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+           static_cast<unsigned char>(p[n - 1]);
+  }
+  return fold(h ^ tail, k1 ^ n);
+}
+
+}  // namespace
+
 // Names that differ only in their last character are filed side by side: a program that
 // declares C1, C2, C3 ... in a row then finds ten new names in a cache line or two instead
 // of one each in a table of many megabytes.
 std::uint32_t name_hash(std::string_view name) {
   if (name.empty()) return 0;
-  const std::size_t h = std::hash<std::string_view>{}(name.substr(0, name.size() - 1));
+  const std::uint64_t h = text_hash(name.data(), name.size() - 1);
   return static_cast<std::uint32_t>(h ^ (h >> 32)) + static_cast<unsigned char>(name.back());
 }
 

@@ -73,6 +73,21 @@ TEST(SymbolTable, AgreesWithAMapThroughGrowthAndRemovals) {
   for (std::size_t i = 0; i < created.size(); ++i) EXPECT_EQ(t.in_order()[i].sname, created[i]);
 }
 
+// A byte left out of the hash would file whole families of names under one slot.
+TEST(SymbolTable, EveryByteOfANameCountsInItsHash) {
+  for (std::size_t length = 1; length <= 26; ++length) {
+    const std::string name(length, 'k');
+    for (std::size_t at = 0; at < length; ++at) {
+      for (char other : {'j', '\0'}) {
+        std::string changed = name;
+        changed[at] = other;
+        EXPECT_NE(name_hash(changed), name_hash(name)) << length << " " << at;
+      }
+    }
+    EXPECT_NE(name_hash(name + std::string(1, '\0')), name_hash(name)) << length;
+  }
+}
+
 TEST(SymbolTable, LookupIsExactAndCaseSensitive) {
   SymbolTable t;
   Symbol& s = t.add("Zone");
