@@ -176,7 +176,13 @@ std::uint64_t name_key(std::string_view name) {
 }
 
 std::string_view name_of(const Symbol* s) { return s->sname.view(); }
-std::string_view name_of(const Macro* m) { return m->mname; }
+// A macro's name and the head of its definition, copied out of it for the listing.
+struct MacroRow {
+  Text name;
+  Text head;
+};
+
+std::string_view name_of(const MacroRow* m) { return m->name.view(); }
 
 // Sorts symbols or macros by name, byte by byte. The names of live symbols are unique, and
 // so are macro names, so any sort gives the order a stable sort gives. A radix sort on the
@@ -374,9 +380,9 @@ void constant_entry(Out& out, const Symbol* const& s, bool left) {
   out.ended();
 }
 
-void macro_entry(Out& out, const Macro* const& m, bool left) {
-  if (left) out.printf("%-38s  ", m->comment.c_str());
-  else out.printf("%s\n", m->comment.c_str());
+void macro_entry(Out& out, const MacroRow* const& m, bool left) {
+  if (left) out.printf("%-38s  ", m->head.c_str());
+  else out.printf("%s\n", m->head.c_str());
 }
 
 // Two columns: the first half (rounded up) on the left, the rest on the right.
@@ -418,8 +424,17 @@ void dump_symbols(Compilation& c, const std::function<void(std::string_view)>& e
 
   out.text("\n\nMacros (sorted alphabetically):\nName\n");
   out.text(kRule);
-  std::vector<const Macro*> macros;
-  for (const Macro& m : c.macros.macro_list) macros.push_back(&m);
+  // In name order the macros lie scattered through memory, and a large program's listing
+  // waited on each of them in turn: their texts are copied out in the order the macros were
+  // defined, into a few blocks, and sorted there.
+  TextStore macro_texts;
+  std::vector<MacroRow> rows;
+  rows.reserve(c.macros.macro_list.size());
+  for (const Macro& m : c.macros.macro_list)
+    rows.push_back({macro_texts.keep(m.mname), macro_texts.keep(m.comment)});
+  std::vector<const MacroRow*> macros;
+  macros.reserve(rows.size());
+  for (const MacroRow& m : rows) macros.push_back(&m);
   if (macros.empty()) {
     out.text("(none)\n");
   } else {

@@ -91,6 +91,35 @@ TEST(SymbolListing, SortsNamesDeclaredInAFewAscendingRuns) {
   }
 }
 
+TEST(SymbolListing, ListsManyMacrosByNameWithTheHeadsOfTheirDefinitions) {
+  // more macros than a small sort handles, defined out of order; some heads are wider than
+  // the left column
+  std::vector<std::string> names;
+  for (int i = 0; i < 150; ++i) names.push_back("mac_" + std::to_string((i * 53) % 150));
+  std::string source = "variable v;\nif (v > 1) v = 2;\n";
+  std::vector<std::pair<std::string, std::string>> heads;  // name, head
+  for (const std::string& n : names) {
+    const std::string head = n.size() == 6 ? n + "(number first_parameter, number second)"
+                                           : n + "(number p)";
+    source += "macro " + head + " { v = 1; }\n";
+    heads.emplace_back(n, head);
+  }
+  std::string err;
+  Compilation c{tarsel::TextSink(&err)};
+  compile_text(c, "rules.rul", source);
+  const std::string listing = dump_symbols(c);
+
+  std::sort(heads.begin(), heads.end());
+  std::string expected = "Macros (sorted alphabetically):\nName\n" + std::string(80, '-') + "\n";
+  for (std::size_t j = 0; j < 75; ++j) {
+    std::string left = heads[j].second;
+    if (left.size() < 38) left.resize(38, ' ');
+    expected += left + "  " + heads[j + 75].second + "\n";
+  }
+  expected += "\n\nAliases";
+  EXPECT_NE(listing.find(expected), std::string::npos) << listing.substr(listing.find("Macros"));
+}
+
 TEST(SymbolListing, ARunWritesAListingOfManyPiecesWhole) {
   std::string source = "variable x;\nif (x > 1) x = 2;\n";
   for (int i = 0; i < 10000; ++i)
