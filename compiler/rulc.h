@@ -195,10 +195,12 @@ class SymbolTable {
 
 // One source file as the scanner reads it: the text from the current token on, read from
 // the file in chunks as the scanner needs it, the carriage return of every CR LF pair
-// dropped as it arrives.
+// dropped as it arrives. The buffer keeps its room from chunk to chunk.
 struct SourceInput {
-  std::string text;
+  std::unique_ptr<char[]> text;  // room bytes, and after the text read so far a few NUL bytes
+  std::size_t room = 0;
   std::size_t pos = 0;         // next character of text; what lies before it is done with
+  std::size_t end = 0;         // end of the text read so far
   tarsel::os::InputFile file;  // the rest of the file; closed at its end
   bool held_cr = false;        // a carriage return ended the last chunk: a line feed may follow
 };

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "common/format.h"
@@ -38,44 +40,62 @@ const std::string kOneBlank = " ";
 
 // Sources are read in pieces of this size; memory holds little more than the token at hand.
 constexpr std::size_t kChunkSize = std::size_t{1} << 16;
+// NUL bytes kept after the text read so far, so that a look a few characters ahead needs no
+// bounds check.
+constexpr std::size_t kSentinel = 4;
 
-// Drops the carriage return of every CR LF pair in text from `from` on; a lone one is an
-// ordinary character.
-void fold_line_ends(std::string& text, std::size_t from) {
-  std::size_t out = text.find('\r', from);
-  if (out == std::string::npos) return;
-  for (std::size_t i = out; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text[out++] = text[i];
-  text.resize(out);
+// Drops the carriage return of every CR LF pair in text[from, size); a lone one is an
+// ordinary character. Returns the new size.
+std::size_t fold_line_ends(char* text, std::size_t from, std::size_t size) {
+  const void* cr = std::memchr(text + from, '\r', size - from);
+  if (!cr) return size;
+  std::size_t out = static_cast<std::size_t>(static_cast<const char*>(cr) - text);
+  for (std::size_t i = out; i < size; ++i)
+    if (!(text[i] == '\r' && i + 1 < size && text[i + 1] == '\n')) text[out++] = text[i];
+  return out;
 }
+
+void end_text(SourceInput& in) { std::memset(in.text.get() + in.end, 0, kSentinel); }
 
 enum class Chunk { read, end, failed };
 
-// Appends the next chunk of the file to the text, dropping what lies before pos.
+// Reads the next chunk of the file after the unread text, which moves to the front of the
+// buffer first. The buffer is not cleared before a read, and grows only when the unread
+// text, a token longer than a chunk, leaves less than half a chunk free.
 Chunk read_chunk(SourceInput& in) {
   if (!in.file.is_open()) return Chunk::end;
-  if (in.pos > 0) {
-    in.text.erase(0, in.pos);
-    in.pos = 0;
+  const std::size_t unread = in.end - in.pos;
+  if (in.room - unread <= kChunkSize / 2) {
+    const std::size_t room = in.room == 0 ? kChunkSize : 2 * in.room;
+    auto grown = std::make_unique_for_overwrite<char[]>(room + kSentinel);
+    if (unread > 0) std::memcpy(grown.get(), in.text.get() + in.pos, unread);
+    in.text = std::move(grown);
+    in.room = room;
+  } else if (in.pos > 0) {
+    std::memmove(in.text.get(), in.text.get() + in.pos, unread);
   }
-  const std::size_t from = in.text.size();
-  if (in.held_cr) in.text.push_back('\r');
+  in.pos = 0;
+  in.end = unread;
+  char* text = in.text.get();
+  const std::size_t from = in.end;
+  if (in.held_cr) text[in.end++] = '\r';
   in.held_cr = false;
-  const std::size_t old = in.text.size();
-  in.text.resize(old + kChunkSize);
-  const long long n = in.file.read(in.text.data() + old, kChunkSize);
-  in.text.resize(old + (n > 0 ? static_cast<std::size_t>(n) : 0));
-  if (n < 0) return Chunk::failed;
-  if (n == 0) {
+  const std::size_t old = in.end;
+  const long long n = in.file.read(text + old, in.room - old);
+  if (n > 0) in.end += static_cast<std::size_t>(n);
+  if (n <= 0) {
+    end_text(in);
+    if (n < 0) return Chunk::failed;
     // a carriage return at the very end stays an ordinary character
     in.file.close();
     return old > from ? Chunk::read : Chunk::end;
   }
-  fold_line_ends(in.text, from);
-  if (in.text.back() == '\r') {
-    in.text.pop_back();
+  in.end = fold_line_ends(text, from, in.end);
+  if (text[in.end - 1] == '\r') {
+    --in.end;
     in.held_cr = true;
   }
+  end_text(in);
   return Chunk::read;
 }
 
@@ -90,7 +110,7 @@ class Scanner {
   // Whether the character ahead of pos exists, reading on as far as it needs. Reading may
   // move the text, so positions are kept relative to pos.
   bool has_char(std::size_t ahead) {
-    return in().pos + ahead < in().text.size() || read_up_to(ahead);
+    return in().pos + ahead < in().end || read_up_to(ahead);
   }
   bool at_end() { return !has_char(0); }
   char peek_char(std::size_t ahead = 0) { return has_char(ahead) ? in().text[in().pos + ahead] : '\0'; }
@@ -112,7 +132,7 @@ class Scanner {
 };
 
 bool Scanner::read_up_to(std::size_t ahead) {
-  while (in().pos + ahead >= in().text.size()) {
+  while (in().pos + ahead >= in().end) {
     switch (read_chunk(in())) {
       case Chunk::read: break;
       case Chunk::end: return false;
@@ -134,7 +154,7 @@ void Scanner::token(int code, std::size_t n) {
   out_.code = code;
   // clear and append copy into the room the text has, without assign's general replace
   out_.text.clear();
-  out_.text.append(in().text.data() + in().pos, n);
+  out_.text.append(in().text.get() + in().pos, n);
   in().pos += n;
   append_comment(c_, out_.text);
 }
@@ -165,7 +185,7 @@ void Scanner::include_file() {
   }
   std::size_t n = 0;
   while (has_char(n) && !is_blank(peek_char(n)) && peek_char(n) != '\n') ++n;
-  std::string name = in().text.substr(in().pos, n);
+  std::string name(in().text.get() + in().pos, n);
   in().pos += n;
   name.resize(std::min(name.size(), name.find('\0')));  // a C string, as for a literal
 
@@ -186,13 +206,12 @@ void Scanner::include_file() {
 
 void Scanner::skip_comment() {
   while (has_char(0)) {
-    const std::string& text = in().text;
-    std::size_t end = text.find('\n', in().pos);
-    if (end != std::string::npos) {
-      in().pos = end;
+    const char* text = in().text.get();
+    if (const void* end = std::memchr(text + in().pos, '\n', in().end - in().pos)) {
+      in().pos = static_cast<std::size_t>(static_cast<const char*>(end) - text);
       return;
     }
-    in().pos = text.size();  // a long comment is dropped as it is read
+    in().pos = in().end;  // a long comment is dropped as it is read
   }
 }
 
@@ -202,10 +221,10 @@ void Scanner::string_or_quote() {
   while (has_char(close) && peek_char(close) != '"' && peek_char(close) != '\n') ++close;
   if (!has_char(close) || peek_char(close) != '"') return token('"', 1);
   const std::size_t n = close + 1;
-  const std::string& text = in().text;
+  const char* text = in().text.get() + in().pos;
   out_.code = T_STRING_LITERAL;
-  out_.text.assign(text, in().pos, n);
-  out_.sval.assign(text, in().pos + 1, n - 2);
+  out_.text.assign(text, n);
+  out_.sval.assign(text + 1, n - 2);
   // the value is a C string: it ends at a NUL byte, which the statement text keeps
   out_.sval.resize(std::min(out_.sval.size(), out_.sval.find('\0')));
   in().pos += n;
@@ -235,9 +254,8 @@ void Scanner::number() {
 
 bool Scanner::identifier() {
   // the name is measured in the text at hand, and only at its end does reading go on
-  const std::string& text = in().text;
-  const std::size_t at_hand = text.size() - in().pos;
-  const char* p = text.data() + in().pos;
+  const std::size_t at_hand = in().end - in().pos;
+  const char* p = in().text.get() + in().pos;
   std::size_t n = 1;
   while (n < at_hand && is_name_char(p[n])) ++n;
   while (has_char(n) && is_name_char(peek_char(n))) ++n;
@@ -257,7 +275,7 @@ bool Scanner::identifier() {
       return true;
     }
   }
-  std::string_view word(in().text.data() + in().pos, n);
+  std::string_view word(in().text.get() + in().pos, n);
   if (word == "include") {
     in().pos += n;
     include_file();
@@ -409,8 +427,11 @@ bool open_source_file(const std::string& name, SourceInput& input, std::string& 
 
 SourceInput source_text(std::string text) {
   SourceInput input;
-  input.text = std::move(text);
-  fold_line_ends(input.text, 0);
+  input.room = text.size();
+  input.text = std::make_unique_for_overwrite<char[]>(input.room + kSentinel);
+  std::memcpy(input.text.get(), text.data(), text.size());
+  input.end = fold_line_ends(input.text.get(), 0, text.size());
+  end_text(input);
   return input;
 }
 

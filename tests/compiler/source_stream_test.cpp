@@ -57,6 +57,13 @@ TEST(SourceStream, TokensAndLineEndsAcrossPieces) {
        "(100003): FATAL: Symbol \"k\" not previously defined\n"},
       {"a comment longer than a piece", decl + "# " + std::string(3 * kPiece, '#') + "\r\nk;\n", 11,
        "(2): FATAL: Symbol \"k\" not previously defined\n"},
+      {"an operator split between two pieces", padded(decl + "\nif (x ", kPiece - 2) + "B!=3) x = k;\n",
+       11, "(2): FATAL: Symbol \"k\" not previously defined\n"},
+      {"a source exactly one piece long", padded(decl + "\nif (x > 1) x = 2", kPiece - 1) + "+", 1,
+       "(2): FATAL: parse error at '+'\n"},
+      {"a token longer than a piece, quoted whole",
+       decl + "\nif (x > 1) x = 2 \"" + std::string(3 * kPiece, 's') + "\";\n", 1,
+       "(2): FATAL: parse error at '\"" + std::string(3 * kPiece, 's') + "\"'\n"},
   };
   tarsel::testing::ScratchDir dir;
   for (const Case& t : cases) {
