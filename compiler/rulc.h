@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <iterator>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -153,6 +155,86 @@ struct FatalError {
   std::string text;
 };
 
+// Symbols in creation order, in blocks that never move, each twice the size of the one
+// before: a symbol stays where it was made, and symbols made in a row lie side by side
+// however much else the program allocates between them. A block's memory is touched only as
+// symbols are made in it.
+class SymbolBlocks {
+ public:
+  SymbolBlocks() = default;
+  SymbolBlocks(SymbolBlocks&& other) noexcept
+      : blocks_(std::exchange(other.blocks_, {})), size_(std::exchange(other.size_, 0)) {}
+  SymbolBlocks& operator=(SymbolBlocks&& other) noexcept {
+    std::swap(blocks_, other.blocks_);
+    std::swap(size_, other.size_);
+    return *this;
+  }
+  ~SymbolBlocks() {
+    for (Symbol* block : blocks_) ::operator delete(block);
+  }
+
+  std::size_t size() const { return size_; }
+  Symbol& operator[](std::size_t i) { return at(i); }
+  const Symbol& operator[](std::size_t i) const { return at(i); }
+  // A new zero-filled symbol after all others.
+  Symbol& emplace_back() {
+    const std::size_t block = block_of(size_);
+    if (block == blocks_.size())
+      blocks_.push_back(static_cast<Symbol*>(::operator new(block_size(block) * sizeof(Symbol))));
+    Symbol* s = ::new (static_cast<void*>(&blocks_[block][size_ - block_start(block)])) Symbol();
+    ++size_;
+    return *s;
+  }
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Symbol;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Symbol*;
+    using reference = const Symbol&;
+    const_iterator() = default;
+    const_iterator(const SymbolBlocks* owner, std::size_t i) : owner_(owner), i_(i) {}
+    const Symbol& operator*() const { return (*owner_)[i_]; }
+    const Symbol* operator->() const { return &(*owner_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++i_;
+      return old;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.i_ == b.i_; }
+
+   private:
+    const SymbolBlocks* owner_ = nullptr;
+    std::size_t i_ = 0;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size_}; }
+
+ private:
+  static_assert(std::is_trivially_destructible_v<Symbol>);
+  static constexpr std::size_t kFirstShift = 8;  // the first block holds 256 symbols
+  // Block b holds the symbols from 256 * (2^b - 1) on.
+  static std::size_t block_of(std::size_t i) {
+    return static_cast<std::size_t>(std::bit_width((i >> kFirstShift) + 1)) - 1;
+  }
+  static std::size_t block_start(std::size_t block) {
+    return ((std::size_t{1} << block) - 1) << kFirstShift;
+  }
+  static std::size_t block_size(std::size_t block) { return std::size_t{1} << (block + kFirstShift); }
+  Symbol& at(std::size_t i) const {
+    const std::size_t block = block_of(i);
+    return blocks_[block][i - block_start(block)];
+  }
+
+  std::vector<Symbol*> blocks_;
+  std::size_t size_ = 0;
+};
+
 // Every name of the program, in one flat namespace. Lookup is exact and case-sensitive.
 // Symbols stay where they were created, in creation order, for the symbol listing; a macro
 // parameter's symbol leaves the index when its definition ends and is marked removed.
@@ -177,7 +259,7 @@ class SymbolTable {
     return position < removed_.size() && removed_[position];
   }
   // Every symbol ever created, removed ones included, in creation order.
-  const std::deque<Symbol>& in_order() const { return symbols_; }
+  const SymbolBlocks& in_order() const { return symbols_; }
 
   // A copy of text for a symbol's fields, kept as long as the table.
   Text keep(std::string_view text) { return texts_.keep(text); }
@@ -186,7 +268,7 @@ class SymbolTable {
 
  private:
   NameIndex index_;  // positions in symbols_
-  std::deque<Symbol> symbols_;
+  SymbolBlocks symbols_;
   std::vector<bool> removed_;  // by position; only as long as the last removed one needs
   TextStore texts_;
   std::unordered_map<std::string_view, Text> file_names_;  // keys view the kept names
