@@ -21,42 +21,70 @@ constexpr std::size_t kPieceSize = 64 * 1024;
 const std::string kRule = std::string(80, '-') + "\n";
 const std::string kNoVariable(40, ' ');
 
-// The listing's text, handed on in pieces.
-class Out {
+// Text handed on in pieces of at least kPieceSize. Room is made without clearing it first:
+// whoever asks for it fills all of it.
+class Pieces {
  public:
-  explicit Out(const std::function<void(std::string_view)>& emit) : emit_(emit) {
-    buf_.reserve(kPieceSize + 256);
-  }
+  explicit Pieces(std::function<void(std::string_view)> emit) : emit_(std::move(emit)) {}
+  Pieces(const Pieces&) = delete;
+  Pieces& operator=(const Pieces&) = delete;
 
-  void text(std::string_view s) {
-    buf_ += s;
-    if (buf_.size() >= kPieceSize) flush();
-  }
-  void printf(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-    std::va_list args;
-    va_start(args, fmt);
-    tarsel::append_vprintf(buf_, fmt, args);
-    va_end(args);
-    if (buf_.size() >= kPieceSize) flush();
-  }
-  // Room for n bytes at the end of the text, to be filled before ended() is called.
+  // Room for n bytes after the text so far, to be filled up to the end given to filled().
   char* room(std::size_t n) {
-    const std::size_t old = buf_.size();
-    buf_.resize(old + n);
-    return buf_.data() + old;
+    if (n > capacity_ - size_) make_room(n);
+    return data_.get() + size_;
   }
-  void ended() {
-    if (buf_.size() >= kPieceSize) flush();
+  void filled(char* end) {
+    size_ = static_cast<std::size_t>(end - data_.get());
+    if (size_ >= kPieceSize) flush();
+  }
+  void text(std::string_view s) {
+    char* p = room(s.size());
+    if (!s.empty()) std::memcpy(p, s.data(), s.size());
+    filled(p + s.size());
   }
   void flush() {
-    if (!buf_.empty()) emit_(buf_);
-    buf_.clear();
+    if (size_ != 0) emit_(std::string_view(data_.get(), size_));
+    size_ = 0;
   }
 
  private:
-  const std::function<void(std::string_view)>& emit_;
-  std::string buf_;
+  void make_room(std::size_t n) {
+    flush();
+    if (n <= capacity_) return;
+    capacity_ = std::max(n, kPieceSize + 4096);
+    data_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  }
+
+  std::function<void(std::string_view)> emit_;
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
 };
+
+// The listing's text, handed on in pieces.
+class Out : public Pieces {
+ public:
+  explicit Out(const std::function<void(std::string_view)>& emit)
+      : Pieces([&emit](std::string_view piece) { emit(piece); }) {}
+
+  void printf(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
+    scratch_.clear();
+    std::va_list args;
+    va_start(args, fmt);
+    tarsel::append_vprintf(scratch_, fmt, args);
+    va_end(args);
+    text(scratch_);
+  }
+
+ private:
+  std::string scratch_;
+};
+
+char* put(char* p, std::string_view s) {
+  if (!s.empty()) std::memcpy(p, s.data(), s.size());
+  return p + s.size();
+}
 
 // What the listing collects from the symbol table, each in table order.
 struct Collected {
@@ -71,14 +99,15 @@ struct Collected {
 // straight into large pieces instead of through printf, and all of them before the listing.
 class UnusedWarnings {
  public:
-  explicit UnusedWarnings(Compilation& c) : c_(c) { held_.reserve(kPieceSize + 512); }
+  explicit UnusedWarnings(Compilation& c)
+      : c_(c), held_([&c](std::string_view piece) { c.err.write(piece); }) {}
   // the place of the last warning stays set, as after any warning
   ~UnusedWarnings() {
     if (last_) {
       c_.working_filename.assign(last_->defined_filename.view());
       c_.lineno = last_->defined_lineno;
     }
-    c_.err.write(held_);
+    held_.flush();
   }
   UnusedWarnings(const UnusedWarnings&) = delete;
   UnusedWarnings& operator=(const UnusedWarnings&) = delete;
@@ -87,47 +116,93 @@ class UnusedWarnings {
   // if the warning had been raised there. The format's one %s is the name; names and file
   // names hold no NUL byte, so their views print as %s does. The pieces are copied into
   // room made for the whole line at once.
-  void warning(const Symbol& s, std::string_view format) {
+  void warning(const Symbol& s, const char* format) {
     if (s.sused != 0 || s.defined != DEF_USER) return;
     last_ = &s;
     if (!c_.options.give_warnings) return;
+    if (format != format_) split(format);
     const std::string_view file = s.defined_filename.view();
-    char digits[16];
-    const std::size_t line =
-        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, s.defined_lineno).ptr - digits);
-    constexpr std::string_view kWarning = "): WARNING: ";
-    const std::size_t at = format.find("%s");
-    const std::string_view head = format.substr(0, at), tail = format.substr(at + 2);
+    const std::string_view line = line_digits(s.defined_lineno);
     const std::string_view name = s.sname.view();
-    const std::size_t message = std::min(head.size() + name.size() + tail.size(), kMessageMax);
+    const std::size_t whole = head_.size() + name.size() + tail_.size();
+    const std::size_t message = std::min(whole, kMessageMax);
 
-    const std::size_t old = held_.size();
-    held_.resize(old + file.size() + 1 + line + kWarning.size() + message + 1);
-    char* p = held_.data() + old;
+    char* p = held_.room(file.size() + 1 + line.size() + kWarning.size() + message + 1 + kFixed);
     p = put(p, file);
     *p++ = '(';
-    p = put(p, std::string_view(digits, line));
+    std::memcpy(p, digits_, sizeof digits_);
+    p += line.size();
+    if (whole == message && middle_.size <= kFixed && end_.size <= kFixed) {
+      // the usual case: the pieces of the format go in stores of a fixed size
+      std::memcpy(p, middle_.text, kFixed);
+      p = put(p + middle_.size, name);
+      std::memcpy(p, end_.text, kFixed);
+      held_.filled(p + end_.size);
+      return;
+    }
     p = put(p, kWarning);
     char* const end = p + message;
-    p = put(p, head.substr(0, static_cast<std::size_t>(end - p)));
+    p = put(p, head_.substr(0, static_cast<std::size_t>(end - p)));
     p = put(p, name.substr(0, static_cast<std::size_t>(end - p)));
-    p = put(p, tail.substr(0, static_cast<std::size_t>(end - p)));
-    *p = '\n';
-    if (held_.size() >= kPieceSize) {
-      c_.err.write(held_);
-      held_.clear();
-    }
+    p = put(p, tail_.substr(0, static_cast<std::size_t>(end - p)));
+    *p++ = '\n';
+    held_.filled(p);
   }
 
  private:
-  static char* put(char* p, std::string_view s) {
-    if (!s.empty()) std::memcpy(p, s.data(), s.size());
-    return p + s.size();
+  static constexpr std::string_view kWarning = "): WARNING: ";
+  static constexpr std::size_t kFixed = 32;
+  // A short text with room to be read in one store of kFixed bytes.
+  struct Fixed {
+    char text[kFixed] = {};
+    std::size_t size = kFixed + 1;  // too long to fit: nothing kept
+    void keep(std::string_view a, std::string_view b) {
+      size = a.size() + b.size();
+      if (size > kFixed) return;
+      put(put(text, a), b);
+    }
+  };
+
+  void split(const char* format) {
+    format_ = format;
+    const std::string_view f = format;
+    const std::size_t at = f.find("%s");
+    head_ = f.substr(0, at);
+    tail_ = f.substr(at + 2);
+    middle_.keep(kWarning, head_);
+    end_.keep(tail_, "\n");
+  }
+
+  // The line number in decimal. Definitions mostly come one a line, so the digits of the
+  // last number are counted up by one where they can be.
+  std::string_view line_digits(int lineno) {
+    if (lineno != last_line_ + 1 || last_line_ < 0) {
+      digits_size_ = static_cast<std::size_t>(
+          std::to_chars(digits_, digits_ + sizeof digits_, lineno).ptr - digits_);
+    } else {
+      std::size_t i = digits_size_;
+      while (i > 0 && digits_[i - 1] == '9') digits_[--i] = '0';
+      if (i > 0) {
+        ++digits_[i - 1];
+      } else {
+        std::memmove(digits_ + 1, digits_, digits_size_++);
+        digits_[0] = '1';
+      }
+    }
+    last_line_ = lineno;
+    return {digits_, digits_size_};
   }
 
   Compilation& c_;
-  std::string held_;
+  Pieces held_;
   const Symbol* last_ = nullptr;
+  const char* format_ = nullptr;
+  std::string_view head_, tail_;  // the format before and after its %s
+  Fixed middle_;                  // kWarning and head_
+  Fixed end_;                     // tail_ and the line's end
+  int last_line_ = -2;
+  char digits_[16] = {};
+  std::size_t digits_size_ = 0;
 };
 
 Collected collect(Compilation& c) {
@@ -351,38 +426,48 @@ void numbered_rows(Out& out, const std::vector<const Symbol*>& variables,
 }
 
 // "%-8d %-28s  " or "%-8s %-28s  " on the left, "%-8d %s\n" or "%-8s %s\n" on the right,
-// written into room made for the whole entry. A name holds no NUL byte, so its view prints
+// written into room made for the whole entry: blanks go down first in stores of a fixed
+// size, and the value and the name over them. A name holds no NUL byte, so its view prints
 // as %s does; a string constant's text is cut at its first one.
 void constant_entry(Out& out, const Symbol* const& s, bool left) {
-  char digits[16];
-  std::string_view value;
-  if (s->stype == ST_NUMERIC_CONSTANT) {
-    value = std::string_view(digits, static_cast<std::size_t>(
-                                         std::to_chars(digits, digits + sizeof digits, s->number).ptr - digits));
-  } else {
-    value = s->string.c_str();
-  }
+  const bool numeric = s->stype == ST_NUMERIC_CONSTANT;
+  const std::string_view text = numeric ? std::string_view() : std::string_view(s->string.c_str());
   const std::string_view name = s->sname.view();
-  const std::size_t value_pad = value.size() < 8 ? 8 - value.size() : 0;
-  const std::size_t name_pad = left && name.size() < 28 ? 28 - name.size() : 0;
-  char* p = out.room(value.size() + value_pad + 1 + name.size() + name_pad + (left ? 2 : 1));
-  std::memcpy(p, value.data(), value.size());
-  p += value.size();
-  std::memset(p, ' ', value_pad + 1);
-  p += value_pad + 1;
-  std::memcpy(p, name.data(), name.size());
-  p += name.size();
+  char* const row = out.room(text.size() + name.size() + 64);
+  std::memset(row, ' ', 16);
+  char* p = numeric ? std::to_chars(row, row + 16, s->number).ptr : put(row, text);
+  if (p < row + 8) p = row + 8;
+  *p++ = ' ';
+  char* const field = p;
   if (left) {
-    std::memset(p, ' ', name_pad + 2);
+    std::memset(field, ' ', 32);
+    p = put(field, name);
+    if (p < field + 28) p = field + 28;
+    *p++ = ' ';
+    *p++ = ' ';
   } else {
-    *p = '\n';
+    p = put(field, name);
+    *p++ = '\n';
   }
-  out.ended();
+  out.filled(p);
 }
 
+// "%-38s  " on the left, "%s\n" on the right.
 void macro_entry(Out& out, const MacroRow* const& m, bool left) {
-  if (left) out.printf("%-38s  ", m->head.c_str());
-  else out.printf("%s\n", m->head.c_str());
+  const std::string_view head = m->head.c_str();
+  char* const row = out.room(head.size() + 40);
+  char* p = put(row, head);
+  if (left) {
+    if (p < row + 38) {
+      std::memset(p, ' ', static_cast<std::size_t>(row + 38 - p));
+      p = row + 38;
+    }
+    *p++ = ' ';
+    *p++ = ' ';
+  } else {
+    *p++ = '\n';
+  }
+  out.filled(p);
 }
 
 // Two columns: the first half (rounded up) on the left, the rest on the right.
