@@ -84,7 +84,7 @@ void Parser::expect(int code) {
 
 // Printed whole, with the text of the last token read.
 void Parser::error(const char* message) {
-  if (token_read_) fatal_error(c_, 1, tarsel::strprintf("%s at '%s'", message, buffer_.text.c_str()));
+  if (token_read_) fatal_error(c_, 1, tarsel::strprintf("%s at '%s'", message, std::string(buffer_.text).c_str()));
   fatal_error(c_, 1, message);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -22,27 +23,40 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 10;
 
-constexpr bool is_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
-constexpr bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
-bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
-constexpr std::array<bool, 256> kNameChars = [] {
-  std::array<bool, 256> is{};
+constexpr bool letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+constexpr bool digit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Character classes, one table for all; NUL is in none, so the NUL bytes after the text at
+// hand end every run of a class.
+enum : std::uint8_t { kLetter = 1, kDigit = 2, kBlank = 4, kNameChar = 8 };
+constexpr std::array<std::uint8_t, 256> kClasses = [] {
+  std::array<std::uint8_t, 256> is{};
   for (int i = 0; i < 256; ++i) {
     const char ch = static_cast<char>(i);
-    is[static_cast<std::size_t>(i)] =
-        is_letter(ch) || is_digit(ch) || ch == '_' || ch == '.' || ch == '+' || ch == '-';
+    std::uint8_t k = 0;
+    if (letter(ch)) k |= kLetter;
+    if (digit(ch)) k |= kDigit;
+    if (ch == ' ' || ch == '\t') k |= kBlank;
+    if (letter(ch) || digit(ch) || ch == '_' || ch == '.' || ch == '+' || ch == '-') k |= kNameChar;
+    is[static_cast<std::size_t>(i)] = k;
   }
   return is;
 }();
-bool is_name_char(char ch) { return kNameChars[static_cast<unsigned char>(ch)]; }
+bool is(std::uint8_t kind, char ch) { return kClasses[static_cast<unsigned char>(ch)] & kind; }
+bool is_letter(char ch) { return is(kLetter, ch); }
+bool is_digit(char ch) { return is(kDigit, ch); }
+bool is_blank(char ch) { return is(kBlank, ch); }
 
-const std::string kOneBlank = " ";
+constexpr std::string_view kOneBlank = " ";
+// The longest operator has four characters.
+constexpr std::size_t kLookahead = 4;
 
 // Sources are read in pieces of this size; memory holds little more than the token at hand.
 constexpr std::size_t kChunkSize = std::size_t{1} << 16;
 // NUL bytes kept after the text read so far, so that a look a few characters ahead needs no
 // bounds check.
 constexpr std::size_t kSentinel = 4;
+static_assert(kSentinel >= 4, "an operator is read from four characters");
 
 // Drops the carriage return of every CR LF pair in text[from, size); a lone one is an
 // ordinary character. Returns the new size.
@@ -107,14 +121,20 @@ class Scanner {
 
  private:
   SourceInput& in() { return c_.scanner.input; }
+  // The text at hand from pos on, and how much of it there is.
+  const char* at() { return in().text.get() + in().pos; }
+  std::size_t at_hand() { return in().end - in().pos; }
   // Whether the character ahead of pos exists, reading on as far as it needs. Reading may
   // move the text, so positions are kept relative to pos.
-  bool has_char(std::size_t ahead) {
-    return in().pos + ahead < in().end || read_up_to(ahead);
-  }
+  bool has_char(std::size_t ahead) { return ahead < at_hand() || read_up_to(ahead); }
   bool at_end() { return !has_char(0); }
-  char peek_char(std::size_t ahead = 0) { return has_char(ahead) ? in().text[in().pos + ahead] : '\0'; }
+  char peek_char(std::size_t ahead = 0) { return has_char(ahead) ? at()[ahead] : '\0'; }
   bool read_up_to(std::size_t ahead);
+  // Where the run of characters of this class that goes on from pos + n ends, reading on
+  // only when it reaches the end of the text at hand.
+  std::size_t run(std::uint8_t kind, std::size_t n);
+  // Gives the last token its own copy of its text before the text at hand moves or goes.
+  void keep_token_text();
 
   // Returns the token of the next n characters.
   void token(int code, std::size_t n);
@@ -131,8 +151,23 @@ class Scanner {
   Lexeme& out_;
 };
 
+void Scanner::keep_token_text() {
+  if (out_.text.data() == out_.held.data()) return;
+  out_.held.assign(out_.text);
+  out_.text = out_.held;
+}
+
+std::size_t Scanner::run(std::uint8_t kind, std::size_t n) {
+  for (;;) {
+    const char* p = at();
+    while (is(kind, p[n])) ++n;
+    if (n < at_hand() || !has_char(n)) return n;
+  }
+}
+
 bool Scanner::read_up_to(std::size_t ahead) {
-  while (in().pos + ahead >= in().end) {
+  keep_token_text();
+  while (ahead >= at_hand()) {
     switch (read_chunk(in())) {
       case Chunk::read: break;
       case Chunk::end: return false;
@@ -152,9 +187,7 @@ bool Scanner::read_up_to(std::size_t ahead) {
 
 void Scanner::token(int code, std::size_t n) {
   out_.code = code;
-  // clear and append copy into the room the text has, without assign's general replace
-  out_.text.clear();
-  out_.text.append(in().text.get() + in().pos, n);
+  out_.text = std::string_view(at(), n);
   in().pos += n;
   append_comment(c_, out_.text);
 }
@@ -166,6 +199,7 @@ bool Scanner::end_of_file() {
     s.ended = true;
     return true;
   }
+  keep_token_text();
   IncludeFrame& frame = s.include_stack.back();
   s.input = std::move(frame.input);
   c_.working_filename = std::move(frame.filename);
@@ -185,7 +219,7 @@ void Scanner::include_file() {
   }
   std::size_t n = 0;
   while (has_char(n) && !is_blank(peek_char(n)) && peek_char(n) != '\n') ++n;
-  std::string name(in().text.get() + in().pos, n);
+  std::string name(at(), n);
   in().pos += n;
   name.resize(std::min(name.size(), name.find('\0')));  // a C string, as for a literal
 
@@ -221,9 +255,9 @@ void Scanner::string_or_quote() {
   while (has_char(close) && peek_char(close) != '"' && peek_char(close) != '\n') ++close;
   if (!has_char(close) || peek_char(close) != '"') return token('"', 1);
   const std::size_t n = close + 1;
-  const char* text = in().text.get() + in().pos;
+  const char* text = at();
   out_.code = T_STRING_LITERAL;
-  out_.text.assign(text, n);
+  out_.text = std::string_view(text, n);
   out_.sval.assign(text + 1, n - 2);
   // the value is a C string: it ends at a NUL byte, which the statement text keeps
   out_.sval.resize(std::min(out_.sval.size(), out_.sval.find('\0')));
@@ -234,31 +268,24 @@ void Scanner::string_or_quote() {
 
 // An optional minus sign and decimal digits.
 void Scanner::number() {
-  std::size_t n = peek_char() == '-' ? 1 : 0;
+  const bool negative = *at() == '-';
+  const std::size_t n = run(kDigit, negative ? 1 : 0);
   long long value = 0;
   bool too_big = false;
-  while (has_char(n) && is_digit(peek_char(n))) {
-    if (!too_big) {
-      value = value * 10 + (peek_char(n) - '0');
-      if (value > 2147483648LL) too_big = true;
-    }
-    ++n;
+  for (const char* p = at() + (negative ? 1 : 0); p < at() + n && !too_big; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > 2147483648LL) too_big = true;
   }
-  const bool negative = peek_char() == '-';
   token(T_NUMBER_LITERAL, n);
   if (negative) value = -value;
   if (too_big || value > INT_MAX || value < INT_MIN)
-    myabort(c_, 10, "number %s out of range (-2147483648-2147483647)", out_.text.c_str());
+    myabort(c_, 10, "number %s out of range (-2147483648-2147483647)",
+            std::string(out_.text).c_str());
   out_.ival = static_cast<int>(value);
 }
 
 bool Scanner::identifier() {
-  // the name is measured in the text at hand, and only at its end does reading go on
-  const std::size_t at_hand = in().end - in().pos;
-  const char* p = in().text.get() + in().pos;
-  std::size_t n = 1;
-  while (n < at_hand && is_name_char(p[n])) ++n;
-  while (has_char(n) && is_name_char(peek_char(n))) ++n;
+  std::size_t n = run(kNameChar, 1);
   // B followed by a comparison is an operator, longer than the one-letter name B
   if (n == 1 && peek_char() == 'B') {
     char a = peek_char(1), b = peek_char(2), d = peek_char(3);
@@ -275,7 +302,7 @@ bool Scanner::identifier() {
       return true;
     }
   }
-  std::string_view word(in().text.get() + in().pos, n);
+  std::string_view word(at(), n);
   if (word == "include") {
     in().pos += n;
     include_file();
@@ -285,7 +312,7 @@ bool Scanner::identifier() {
     if (code == T_MACRO) {
       // the word macro is left out of the macro's head text
       out_.code = code;
-      out_.text.assign(word);
+      out_.text = word;
       in().pos += n;
       return true;
     }
@@ -353,23 +380,26 @@ void Scanner::scan() {
       out_.code = T_END;
       return;
     }
-    if (at_end()) {
+    // an operator is read from the characters at hand; past the end of the file the NUL
+    // bytes after its text stand for the characters that are not there
+    if (at_hand() < kLookahead && !has_char(kLookahead - 1) && at_end()) {
       if (end_of_file()) {
         out_.code = T_END;
         return;
       }
       continue;
     }
-    const char ch = peek_char();
+    const char* p = at();
+    const char ch = p[0];
     if (is_letter(ch)) {
       if (identifier()) return;
       continue;
     }
-    const char next = has_char(1) ? peek_char(1) : '\0';
+    const char next = p[1];
     switch (ch) {
       case ' ':
       case '\t': {
-        while (!at_end() && is_blank(peek_char())) ++in().pos;
+        in().pos += run(kBlank, 1);
         append_comment(c_, kOneBlank);
         continue;
       }
@@ -402,7 +432,7 @@ void Scanner::scan() {
       case '\0':
         // a NUL byte is read as the end of input
         out_.code = T_END;
-        out_.text.clear();
+        out_.text = {};
         ++in().pos;
         return;
       default: break;

@@ -74,10 +74,17 @@ enum TokenCode : int {
   T_NUMBER_LITERAL = 320,
 };
 
-// One token as the parser receives it.
+// One token as the parser receives it. Not copied: its text may view its own copy.
 struct Lexeme {
+  Lexeme() = default;
+  Lexeme(const Lexeme&) = delete;
+  Lexeme& operator=(const Lexeme&) = delete;
+
   int code = T_END;
-  std::string text;          // the source text, as parse errors quote it
+  // The source text, as parse errors quote it: a view of the text the scanner holds, or of
+  // held once that text has moved on.
+  std::string_view text;
+  std::string held;
   int ival = 0;              // number literal
   std::string sval;          // string literal: the text between the quotes
   Symbol* symbol = nullptr;  // names, and keywords an alias stood for

@@ -61,6 +61,8 @@ TEST(SourceStream, TokensAndLineEndsAcrossPieces) {
        11, "(2): FATAL: Symbol \"k\" not previously defined\n"},
       {"a source exactly one piece long", padded(decl + "\nif (x > 1) x = 2", kPiece - 1) + "+", 1,
        "(2): FATAL: parse error at '+'\n"},
+      {"the last token quoted after the next piece has replaced it",
+       padded(decl + "\nif (x > 1) x = 2", kPiece - 1) + "+\n\n  \n", 1, "(5): FATAL: parse error at '+'\n"},
       {"a token longer than a piece, quoted whole",
        decl + "\nif (x > 1) x = 2 \"" + std::string(3 * kPiece, 's') + "\";\n", 1,
        "(2): FATAL: parse error at '\"" + std::string(3 * kPiece, 's') + "\"'\n"},
@@ -73,6 +75,15 @@ TEST(SourceStream, TokensAndLineEndsAcrossPieces) {
     EXPECT_EQ(r.status, t.status);
     EXPECT_EQ(r.err, dir.file("src.rul") + t.err);
   }
+}
+
+TEST(SourceStream, ErrorAfterAnIncludeEndsQuotesItsLastToken) {
+  tarsel::testing::ScratchDir dir;
+  dir.write("inc.rul", "variable x;\nif (x > 1) x = 2 +");
+  dir.write("src.rul", "include " + dir.file("inc.rul") + "\n");
+  Compiled r = compile_file(dir.file("src.rul"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, dir.file("src.rul") + "(2): FATAL: parse error at '+'\n");
 }
 
 TEST(SourceStream, StringAcrossPiecesCompiles) {
