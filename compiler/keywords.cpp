@@ -75,10 +75,23 @@ constexpr std::array<Run, 256> kRuns = first_byte_runs();
 
 }  // namespace
 
+constexpr std::array<std::uint32_t, 256> kKeywordLengths = [] {
+  std::array<std::uint32_t, 256> lengths{};
+  for (const Keyword& k : kKeywords)
+    lengths[static_cast<unsigned char>(k.word[0])] |= std::uint32_t{1} << k.word.size();
+  return lengths;
+}();
+
+constexpr bool keywords_short() {
+  for (const Keyword& k : kKeywords)
+    if (k.word.empty() || k.word.size() >= 32) return false;
+  return true;
+}
+static_assert(keywords_short(), "a keyword's length must fit the bits of kKeywordLengths");
+
 std::span<const Keyword> keywords() { return kKeywords; }
 
-int keyword_code(std::string_view word) {
-  if (word.empty()) return 0;
+int find_keyword(std::string_view word) {
   const Run r = kRuns[static_cast<unsigned char>(word[0])];
   for (std::size_t i = r.begin; i < r.end; ++i)
     if (kKeywords[i].word == word) return kKeywords[i].code;

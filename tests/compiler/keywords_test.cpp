@@ -23,6 +23,10 @@ TEST(Keywords, EveryWordAndNoNearMiss) {
       }
   }
   for (const char* miss : {"", "include", "x", "t", "zebra", "\xff"}) EXPECT_EQ(keyword_code(miss), 0) << miss;
+  // longer than any keyword: 32 and 64 characters, beginning as keywords begin
+  for (const std::string& miss : {std::string(32, 't'), std::string(64, 's'),
+                                  "transmit_ascii_message" + std::string(42, '_')})
+    EXPECT_EQ(keyword_code(miss), 0) << miss;
 }
 
 }  // namespace
