@@ -132,7 +132,13 @@ class Scanner {
   bool read_up_to(std::size_t ahead);
   // Where the run of characters of this class that goes on from pos + n ends, reading on
   // only when it reaches the end of the text at hand.
-  std::size_t run(std::uint8_t kind, std::size_t n);
+  template <std::uint8_t kKind>
+  std::size_t run(std::size_t n) {
+    const char* p = at();
+    while (is(kKind, p[n])) ++n;
+    return n < at_hand() ? n : run_on(kKind, n);
+  }
+  std::size_t run_on(std::uint8_t kind, std::size_t n);
   // Gives the last token its own copy of its text before the text at hand moves or goes.
   void keep_token_text();
 
@@ -157,12 +163,13 @@ void Scanner::keep_token_text() {
   out_.text = out_.held;
 }
 
-std::size_t Scanner::run(std::uint8_t kind, std::size_t n) {
-  for (;;) {
+std::size_t Scanner::run_on(std::uint8_t kind, std::size_t n) {
+  while (has_char(n)) {
     const char* p = at();
     while (is(kind, p[n])) ++n;
-    if (n < at_hand() || !has_char(n)) return n;
+    if (n < at_hand()) break;
   }
+  return n;
 }
 
 bool Scanner::read_up_to(std::size_t ahead) {
@@ -269,7 +276,7 @@ void Scanner::string_or_quote() {
 // An optional minus sign and decimal digits.
 void Scanner::number() {
   const bool negative = *at() == '-';
-  const std::size_t n = run(kDigit, negative ? 1 : 0);
+  const std::size_t n = run<kDigit>(negative ? 1 : 0);
   long long value = 0;
   bool too_big = false;
   for (const char* p = at() + (negative ? 1 : 0); p < at() + n && !too_big; ++p) {
@@ -285,7 +292,7 @@ void Scanner::number() {
 }
 
 bool Scanner::identifier() {
-  std::size_t n = run(kNameChar, 1);
+  std::size_t n = run<kNameChar>(1);
   // B followed by a comparison is an operator, longer than the one-letter name B
   if (n == 1 && peek_char() == 'B') {
     char a = peek_char(1), b = peek_char(2), d = peek_char(3);
@@ -376,18 +383,21 @@ void Scanner::scan() {
   out_.symbol = nullptr;
   out_.macro = nullptr;
   for (;;) {
-    if (c_.scanner.ended) {
-      out_.code = T_END;
-      return;
-    }
     // an operator is read from the characters at hand; past the end of the file the NUL
     // bytes after its text stand for the characters that are not there
-    if (at_hand() < kLookahead && !has_char(kLookahead - 1) && at_end()) {
-      if (end_of_file()) {
+    if (at_hand() < kLookahead) {
+      // once the main file has ended no text is at hand
+      if (c_.scanner.ended) {
         out_.code = T_END;
         return;
       }
-      continue;
+      if (!has_char(kLookahead - 1) && at_end()) {
+        if (end_of_file()) {
+          out_.code = T_END;
+          return;
+        }
+        continue;
+      }
     }
     const char* p = at();
     const char ch = p[0];
@@ -399,7 +409,7 @@ void Scanner::scan() {
     switch (ch) {
       case ' ':
       case '\t': {
-        in().pos += run(kBlank, 1);
+        in().pos += run<kBlank>(1);
         append_comment(c_, kOneBlank);
         continue;
       }
