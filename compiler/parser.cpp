@@ -54,32 +54,10 @@ void parse(Compilation& c) { Parser(c).program(); }
 
 // ---- tokens -------------------------------------------------------------------------------
 
-int Parser::peek() {
-  if (!waiting_) {
-    next_token(c_, buffer_);
-    waiting_ = true;
-    if (buffer_.code != T_END || !c_.scanner.ended) {
-      token_read_ = true;
-    }
-  }
-  return buffer_.code;
-}
-
-const Lexeme& Parser::take() {
-  peek();
-  waiting_ = false;
-  return buffer_;
-}
-
-bool Parser::accept(int code) {
-  if (peek() != code) return false;
-  take();
-  return true;
-}
-
-void Parser::expect(int code) {
-  if (peek() != code) error("parse error");
-  take();
+void Parser::read_token() {
+  next_token(c_, buffer_);
+  waiting_ = true;
+  if (buffer_.code != T_END || !c_.scanner.ended) token_read_ = true;
 }
 
 // Printed whole, with the text of the last token read.

@@ -28,11 +28,27 @@ class Parser {
 
  private:
   // ---- tokens ----
-  int peek();
+  // Inline: the parser asks for a token several times over before it takes it.
+  int peek() {
+    if (!waiting_) read_token();
+    return buffer_.code;
+  }
   // The token stays in the buffer until the next peek reads another: parse errors quote it.
-  const Lexeme& take();
-  bool accept(int code);
-  void expect(int code);
+  const Lexeme& take() {
+    peek();
+    waiting_ = false;
+    return buffer_;
+  }
+  bool accept(int code) {
+    if (peek() != code) return false;
+    waiting_ = false;
+    return true;
+  }
+  void expect(int code) {
+    if (peek() != code) error("parse error");
+    waiting_ = false;
+  }
+  void read_token();
   [[noreturn]] void error(const char* message);
 
   // ---- program structure and declarations (parser.cpp) ----
