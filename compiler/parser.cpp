@@ -298,15 +298,30 @@ Number Parser::number_value(int position) {
 // Evaluated in double precision, with the usual precedence and left association. A step is
 // reduced once the token after it has been read, as an LR parser does.
 double Parser::number_expr(int position) {
+  // the counting rule is at kMaxParserEntries
+  auto check_room = [&](std::size_t waiting) {
+    if (static_cast<std::size_t>(context_entries_ + position) + waiting >=
+        static_cast<std::size_t>(kMaxParserEntries))
+      error("parser stack overflow");
+  };
+  // Most numbers are a lone literal: it takes the one entry the general path would push for
+  // it, and unless an operator follows, it is the value.
+  bool operand_read = false;
+  double literal = 0;
+  if (peek() == T_NUMBER_LITERAL) {
+    literal = take().ival;
+    check_room(0);
+    const int t = peek();
+    if (t != '+' && t != '-' && t != '*' && t != '/') return literal;
+    operand_read = true;
+  }
   std::vector<double>& values = expr_values_;
   std::vector<int>& ops = expr_ops_;
   values.clear();
   ops.clear();
-  // the counting rule is at kMaxParserEntries
+  if (operand_read) values.push_back(literal);
   auto push = [&](auto& stack, auto item) {
-    const std::size_t entries = static_cast<std::size_t>(context_entries_ + position) +
-                                values.size() + ops.size();
-    if (entries >= static_cast<std::size_t>(kMaxParserEntries)) error("parser stack overflow");
+    check_room(values.size() + ops.size());
     stack.push_back(item);
   };
   auto in_range = [&](double v) {
@@ -334,21 +349,23 @@ double Parser::number_expr(int position) {
         break;
     }
   };
-  for (;;) {
+  for (;; operand_read = false) {
     // an operand: prefixes, then a literal
-    switch (peek()) {
-      case '(':
-        push(ops, kOpenParen);
-        take();
-        continue;
-      case '-':
-        push(ops, kNegate);
-        take();
-        continue;
-      case T_NUMBER_LITERAL:
-        push(values, static_cast<double>(take().ival));
-        break;
-      default: error("parse error");
+    if (!operand_read) {
+      switch (peek()) {
+        case '(':
+          push(ops, kOpenParen);
+          take();
+          continue;
+        case '-':
+          push(ops, kNegate);
+          take();
+          continue;
+        case T_NUMBER_LITERAL:
+          push(values, static_cast<double>(take().ival));
+          break;
+        default: error("parse error");
+      }
     }
     // after an operand: an operator, a closing parenthesis, or the end of the expression
     for (;;) {
