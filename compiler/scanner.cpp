@@ -276,12 +276,22 @@ void Scanner::string_or_quote() {
 // An optional minus sign and decimal digits.
 void Scanner::number() {
   const bool negative = *at() == '-';
-  const std::size_t n = run<kDigit>(negative ? 1 : 0);
+  const std::size_t first = negative ? 1 : 0;
+  // the digits are measured and added up in one pass over the text at hand
+  const char* p = at();
+  std::size_t n = first;
   long long value = 0;
-  bool too_big = false;
-  for (const char* p = at() + (negative ? 1 : 0); p < at() + n && !too_big; ++p) {
-    value = value * 10 + (*p - '0');
-    if (value > 2147483648LL) too_big = true;
+  while (is_digit(p[n]) && value <= 2147483648LL) value = value * 10 + (p[n++] - '0');
+  bool too_big = value > 2147483648LL;
+  if (n == at_hand() || (too_big && is_digit(p[n]))) {
+    // the rest of a number too long, or one that goes on past the text at hand
+    n = run<kDigit>(n);
+    value = 0;
+    too_big = false;
+    for (const char* d = at() + first; d < at() + n && !too_big; ++d) {
+      value = value * 10 + (*d - '0');
+      if (value > 2147483648LL) too_big = true;
+    }
   }
   token(T_NUMBER_LITERAL, n);
   if (negative) value = -value;

@@ -51,6 +51,8 @@ TEST(SourceStream, TokensAndLineEndsAcrossPieces) {
        "(1): FATAL: parse error at '\r'\n"},
       {"a name split between two pieces", padded(decl + "\nif (x > 1) x =", kPiece - 7) + name + ";\n",
        11, "(2): FATAL: Symbol \"" + name + "\" not previously defined\n"},
+      {"a number split between two pieces", padded(decl + "\nif (x > 1) x =", kPiece - 3) + "65536;\n", 10,
+       "(2): FATAL: number 65536 out of range (0-65535)\n"},
       {"an unclosed quote split between two pieces",
        padded(decl + "\nif (x > 1) x = ", kPiece - 3) + "\"abcdef\n", 1, "(2): FATAL: parse error at '\"'\n"},
       {"lines counted over many pieces", decl + std::string(100000, '\n') + "\r\n\r\nk;\n", 11,
