@@ -1,12 +1,16 @@
 // The flat name index: filing, growth and removal.
 #include "compiler/name_index.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace rulc {
 namespace {
 
 constexpr std::size_t kFirstSlots = 1024;
+constexpr std::size_t kPastHomes = 64;  // slots past the last home slot, more as runs need
 
 }  // namespace
 
@@ -58,42 +62,74 @@ std::uint32_t name_hash(std::string_view name) {
   return static_cast<std::uint32_t>(h ^ (h >> 32)) + static_cast<unsigned char>(name.back());
 }
 
-std::size_t NameIndex::free_slot(std::uint32_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = hash & mask;
-  while (slots_[i] != 0) i = (i + 1) & mask;
-  return i;
+NameIndex::~NameIndex() { std::free(slots_); }
+
+// Makes the slots this many, the new ones free; those there stay where they are.
+void NameIndex::resize(std::size_t slots_in_all) {
+  void* p = std::realloc(slots_, slots_in_all * sizeof *slots_);
+  if (!p) throw std::bad_alloc();
+  slots_ = static_cast<std::uint64_t*>(p);
+  if (slots_in_all > slots_in_all_)
+    std::memset(slots_ + slots_in_all_, 0, (slots_in_all - slots_in_all_) * sizeof *slots_);
+  slots_in_all_ = slots_in_all;
 }
 
-// Doubles the slots, keeping at least half of them free.
+void NameIndex::place(std::uint64_t slot) {
+  std::size_t i = home_of(slot);
+  while (slots_[i] != 0) ++i;
+  if (i + 1 == slots_in_all_) resize(slots_in_all_ + kPastHomes);
+  slots_[i] = slot;
+}
+
+// Doubles the home slots, keeping at least half of them free. The new slots are added after
+// the old ones, and each entry moves to its new home or after it: an entry's new home is its
+// old one or that plus the old count. Taken in slot order, an entry filed again at its old
+// home lands at or before the slot it left, where every slot passed is final already; one
+// filed at a new home lands among the new slots. The few entries past the old home slots,
+// which lie where new home slots begin, are set aside first and filed last.
 void NameIndex::grow() {
-  std::vector<std::uint64_t> old = std::move(slots_);
-  slots_.assign(old.empty() ? kFirstSlots : old.size() * 2, 0);
-  for (std::uint64_t slot : old)
-    if (slot != 0) slots_[free_slot(hash_of(slot))] = slot;
+  if (homes_ == 0) {
+    homes_ = kFirstSlots;
+    resize(kFirstSlots + kPastHomes);
+    return;
+  }
+  const std::size_t old_homes = homes_;
+  std::vector<std::uint64_t> past;
+  for (std::size_t i = old_homes; i < slots_in_all_; ++i) {
+    if (slots_[i] != 0) past.push_back(slots_[i]);
+    slots_[i] = 0;
+  }
+  homes_ = old_homes * 2;
+  resize(homes_ + kPastHomes);
+  for (std::size_t i = 0; i < old_homes; ++i) {
+    const std::uint64_t slot = slots_[i];
+    if (slot == 0) continue;
+    slots_[i] = 0;
+    place(slot);
+  }
+  for (std::uint64_t slot : past) place(slot);
 }
 
 void NameIndex::insert(const Probe& where, std::size_t position) {
-  std::size_t i = where.slot;
-  if (slots_.empty() || (filed_ + 1) * 2 > slots_.size()) {
+  const std::uint64_t slot = (static_cast<std::uint64_t>(where.hash) << 32) | (position + 1);
+  if (homes_ == 0 || (filed_ + 1) * 2 > homes_) {
     grow();
-    i = free_slot(where.hash);
+    place(slot);
+  } else {
+    if (where.slot + 1 == slots_in_all_) resize(slots_in_all_ + kPastHomes);
+    slots_[where.slot] = slot;
   }
-  slots_[i] = (static_cast<std::uint64_t>(where.hash) << 32) | (position + 1);
   ++filed_;
 }
 
 void NameIndex::erase(const Probe& where) {
   if (where.position == kNone) return;
   --filed_;
-  // Move back every later entry of the run that could no longer be reached past the hole.
-  const std::size_t mask = slots_.size() - 1;
+  // Move back every later entry of the run that could no longer be reached past the hole:
+  // those whose home lies at or before it.
   std::size_t hole = where.slot;
-  for (std::size_t i = (hole + 1) & mask; slots_[i] != 0; i = (i + 1) & mask) {
-    const std::size_t home = hash_of(slots_[i]) & mask;
-    // the entry stays when its home lies cyclically in (hole, i]
-    const bool stays = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
-    if (stays) continue;
+  for (std::size_t i = hole + 1; slots_[i] != 0; ++i) {
+    if (home_of(slots_[i]) > hole) continue;
     slots_[hole] = slots_[i];
     hole = i;
   }

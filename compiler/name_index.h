@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace rulc {
 
@@ -13,11 +13,22 @@ namespace rulc {
 std::uint32_t name_hash(std::string_view name);
 
 // Each slot holds a name's hash in its high half and the position of its entry plus one in
-// its low half; 0 is a free slot. Linear probing, at most half full. Removal shifts the later
-// entries of a run back into the hole, so no removed marker slows later lookups.
+// its low half; 0 is a free slot. Linear probing, at most half the home slots in use. A run
+// of slots never wraps round to the start: it may go on past the last home slot into a few
+// more, and the last slot of all is kept free, so that every probe ends at a free slot.
+// Removal shifts the later entries of a run back into the hole, so no removed marker slows
+// later lookups. The slots grow in place, so that the old slots are not left behind.
 class NameIndex {
  public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  NameIndex() = default;
+  NameIndex(NameIndex&& other) noexcept { swap(other); }
+  NameIndex& operator=(NameIndex&& other) noexcept {
+    swap(other);
+    return *this;
+  }
+  ~NameIndex();
 
   // Where a name stands: the position of its entry (kNone when absent) and its slot, or the
   // free slot it would take.
@@ -32,9 +43,8 @@ class NameIndex {
   Probe probe(std::string_view name, const NameAt& name_at) const {
     Probe p;
     p.hash = name_hash(name);
-    if (slots_.empty()) return p;
-    const std::size_t mask = slots_.size() - 1;
-    for (p.slot = p.hash & mask;; p.slot = (p.slot + 1) & mask) {
+    if (homes_ == 0) return p;
+    for (p.slot = p.hash & (homes_ - 1);; ++p.slot) {
       const std::uint64_t slot = slots_[p.slot];
       if (slot == 0) return p;
       if (hash_of(slot) == p.hash && name_at(position_of(slot)) == name) {
@@ -54,10 +64,21 @@ class NameIndex {
   static std::size_t position_of(std::uint64_t slot) {
     return static_cast<std::size_t>(slot & 0xffffffffu) - 1;
   }
-  std::size_t free_slot(std::uint32_t hash) const;
+  void swap(NameIndex& other) noexcept {
+    std::swap(slots_, other.slots_);
+    std::swap(homes_, other.homes_);
+    std::swap(slots_in_all_, other.slots_in_all_);
+    std::swap(filed_, other.filed_);
+  }
+  std::size_t home_of(std::uint64_t slot) const { return hash_of(slot) & (homes_ - 1); }
+  // Files a slot's contents at the first free slot from its home.
+  void place(std::uint64_t slot);
+  void resize(std::size_t slots_in_all);
   void grow();
 
-  std::vector<std::uint64_t> slots_;  // a power of two in size
+  std::uint64_t* slots_ = nullptr;  // from malloc, so that it grows in place
+  std::size_t homes_ = 0;           // home slots: a power of two, or none yet
+  std::size_t slots_in_all_ = 0;    // the home slots and those past them
   std::size_t filed_ = 0;
 };
 

@@ -73,6 +73,34 @@ TEST(SymbolTable, AgreesWithAMapThroughGrowthAndRemovals) {
   for (std::size_t i = 0; i < created.size(); ++i) EXPECT_EQ(t.in_order()[i].sname, created[i]);
 }
 
+// Names filed at the last slots of the index whatever its size, so that their run goes on
+// far past them, while ordinary names make the index grow round them; some leave again.
+TEST(SymbolTable, KeepsRunsPastTheLastHomeSlotThroughGrowthAndRemovals) {
+  std::vector<std::string> at_end;
+  for (int i = 0; at_end.size() < 300; ++i) {
+    std::string name = "e" + std::to_string(i);
+    if ((name_hash(name) & 0xffff) >= 0xffe0) at_end.push_back(name);
+  }
+  SymbolTable t;
+  std::map<std::string, const Symbol*> live;
+  for (std::size_t k = 0; k < at_end.size(); ++k) {
+    live[at_end[k]] = &t.add(at_end[k]);
+    for (int j = 0; j < 20; ++j) {
+      const std::string name = "o" + std::to_string(k) + "_" + std::to_string(j);
+      live[name] = &t.add(name);
+    }
+    if (k % 3 == 2) {
+      t.remove(live[at_end[k - 1]]);
+      live.erase(at_end[k - 1]);
+    }
+  }
+  for (const std::string& name : at_end) {
+    auto m = live.find(name);
+    EXPECT_EQ(t.find(name), m == live.end() ? nullptr : m->second) << name;
+  }
+  for (const auto& [name, symbol] : live) ASSERT_EQ(t.find(name), symbol) << name;
+}
+
 // A byte left out of the hash would file whole families of names under one slot.
 TEST(SymbolTable, EveryByteOfANameCountsInItsHash) {
   for (std::size_t length = 1; length <= 26; ++length) {
