@@ -267,6 +267,8 @@ class SymbolTable {
   Text file_name(std::string_view name);
 
  private:
+  void ask_for_next_ten(std::string_view name) const;
+
   NameIndex index_;  // positions in symbols_
   SymbolBlocks symbols_;
   std::vector<bool> removed_;  // by position; only as long as the last removed one needs
