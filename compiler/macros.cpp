@@ -100,7 +100,7 @@ void macro_name_def(Compilation& c, Symbol* macro) {
     myabort(c, 11, "%s already defined as a %s", macro->sname.c_str(), kind_name(macro->stype));
   macro->defined = DEF_USER;
   macro->defined_lineno = c.lineno;
-  macro->defined_filename = c.symbols.file_name(c.working_filename);
+  c.symbols.stamp_file(*macro, c.working_filename);
   c.macros.parameter_no = 0;
   c.macros.parameter_symbols.clear();
   c.naming_macro = false;

@@ -50,21 +50,22 @@ enum class ParamType : std::int8_t { Number, String, Variable };
 // Where a definition came from (defined).
 enum Origin : int { DEF_NONE = 0, DEF_USER = 1, DEF_SYSTEM = 2 };
 
-// 40 bytes: a large program has a million of them. The small fields come last, in one
-// byte each, so that no padding lies between the fields.
+// 32 bytes: a large program has a million of them. The small fields come last, so that no
+// padding lies between the fields.
 struct Symbol {
   Text sname;
-  Text defined_filename;   // empty for system definitions
   Text string;             // string constant text, alias word
-  int snumber = 0;         // variable or timer number
   int defined_lineno = 0;  // 0 for system definitions
   int number = 0;          // constant value, initial value, alias token, parameter position
+  std::int16_t snumber = 0;        // variable or timer number
+  std::uint16_t defined_file = 0;  // the file of the definition, as the symbol table numbers
+                                   // them (SymbolTable::file_of); 0 for system definitions
   std::int8_t stype = ST_UNDEFINED;
   ParamType ptype = ParamType::Number;  // macro parameter only: the type it takes
   std::int8_t sused = 0;    // 1 once read as a reference
   std::int8_t defined = DEF_NONE;
 };
-static_assert(sizeof(Symbol) <= 40);
+static_assert(sizeof(Symbol) <= 32);
 
 // A numeric operand. pnumber > 0: the pnumber-th parameter of the macro being expanded.
 struct Number {
@@ -263,8 +264,11 @@ class SymbolTable {
 
   // A copy of text for a symbol's fields, kept as long as the table.
   Text keep(std::string_view text) { return texts_.keep(text); }
-  // The file name for a definition's stamp: one copy per file, however many definitions.
-  Text file_name(std::string_view name);
+  // Notes the file of a definition of s: one copy of each file name, however many
+  // definitions.
+  void stamp_file(Symbol& s, std::string_view name);
+  // The file noted for s; empty for a system definition.
+  Text file_of(const Symbol& s) const;
 
  private:
   void ask_for_next_ten(std::string_view name) const;
@@ -273,8 +277,12 @@ class SymbolTable {
   SymbolBlocks symbols_;
   std::vector<bool> removed_;  // by position; only as long as the last removed one needs
   TextStore texts_;
-  std::unordered_map<std::string_view, Text> file_names_;  // keys view the kept names
-  Text last_file_name_;
+  // Every file name noted, numbered from 1 in the order first noted; the keys view them.
+  std::vector<Text> files_;
+  std::unordered_map<std::string_view, std::uint32_t> file_numbers_;
+  std::uint32_t last_file_ = 0;
+  // Symbols stamped with a file numbered past what defined_file holds, a file each.
+  std::unordered_map<const Symbol*, std::uint32_t> far_files_;
 };
 
 // One source file as the scanner reads it: the text from the current token on, read from

@@ -104,7 +104,7 @@ class UnusedWarnings {
   // the place of the last warning stays set, as after any warning
   ~UnusedWarnings() {
     if (last_) {
-      c_.working_filename.assign(last_->defined_filename.view());
+      c_.working_filename.assign(c_.symbols.file_of(*last_).view());
       c_.lineno = last_->defined_lineno;
     }
     held_.flush();
@@ -121,7 +121,7 @@ class UnusedWarnings {
     last_ = &s;
     if (!c_.options.give_warnings) return;
     if (format != format_) split(format);
-    const std::string_view file = s.defined_filename.view();
+    const std::string_view file = c_.symbols.file_of(s).view();
     const std::string_view line = line_digits(s.defined_lineno);
     const std::string_view name = s.sname.view();
     const std::size_t whole = head_.size() + name.size() + tail_.size();

@@ -45,14 +45,37 @@ void SymbolTable::remove(const Symbol* s) {
   removed_[p.where.position] = true;
 }
 
-Text SymbolTable::file_name(std::string_view name) {
-  if (last_file_name_ == name) return last_file_name_;
-  auto it = file_names_.find(name);
-  if (it == file_names_.end()) {
-    const Text kept = texts_.keep(name);
-    it = file_names_.emplace(kept.view(), kept).first;
+namespace {
+
+constexpr std::uint32_t kFarFile = 0xffff;  // defined_file of a symbol in far_files_
+
+}  // namespace
+
+void SymbolTable::stamp_file(Symbol& s, std::string_view name) {
+  if (last_file_ == 0 || files_[last_file_ - 1] != name) {
+    auto it = file_numbers_.find(name);
+    if (it == file_numbers_.end()) {
+      const Text kept = texts_.keep(name);
+      files_.push_back(kept);
+      it = file_numbers_.emplace(kept.view(), static_cast<std::uint32_t>(files_.size())).first;
+    }
+    last_file_ = it->second;
   }
-  return last_file_name_ = it->second;
+  if (last_file_ < kFarFile) {
+    s.defined_file = static_cast<std::uint16_t>(last_file_);
+  } else {
+    s.defined_file = kFarFile;
+    far_files_[&s] = last_file_;
+  }
+}
+
+Text SymbolTable::file_of(const Symbol& s) const {
+  std::uint32_t file = s.defined_file;
+  if (file == kFarFile) {
+    const auto it = far_files_.find(&s);
+    file = it == far_files_.end() ? 0 : it->second;
+  }
+  return file == 0 ? Text() : files_[file - 1];
 }
 
 }  // namespace rulc

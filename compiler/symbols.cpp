@@ -35,7 +35,7 @@ const char* origin_name(int defined) { return defined == DEF_SYSTEM ? "system" :
 void stamp_definition(Compilation& c, Symbol& s) {
   s.defined = DEF_USER;
   s.defined_lineno = c.lineno;
-  s.defined_filename = c.symbols.file_name(c.working_filename);
+  c.symbols.stamp_file(s, c.working_filename);
   c.new_comment.clear();
   c.text_dropped = false;
   c.defining_symbol = false;
@@ -68,7 +68,7 @@ void initialize_constant_numeric(Compilation& c, std::string_view name, int valu
   s->stype = ST_NUMERIC_CONSTANT;
   s->defined = DEF_SYSTEM;
   s->defined_lineno = 0;
-  s->defined_filename = Text();
+  s->defined_file = 0;
 }
 
 void initialize_constant_string(Compilation& c, std::string_view name, std::string_view text) {
@@ -77,7 +77,7 @@ void initialize_constant_string(Compilation& c, std::string_view name, std::stri
   s->stype = ST_STRING_CONSTANT;
   s->defined = DEF_SYSTEM;
   s->defined_lineno = 0;
-  s->defined_filename = Text();
+  s->defined_file = 0;
 }
 
 }  // namespace rulc

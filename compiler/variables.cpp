@@ -105,7 +105,7 @@ void define_variable_numeric(Compilation& c, int type, const Number* variable_no
   s.stype = type;
   s.defined = DEF_USER;
   s.defined_lineno = c.lineno;
-  s.defined_filename = c.symbols.file_name(c.working_filename);
+  c.symbols.stamp_file(s, c.working_filename);
   s.snumber = get_variable_number(c, type, c.numbering.variable_init || initialize, variable_no,
                                   s.sname);
   if (initialize) {

@@ -116,6 +116,27 @@ TEST(SymbolTable, EveryByteOfANameCountsInItsHash) {
   }
 }
 
+// A symbol holds a small number for the file of its definition; a program of more files
+// than that number counts still names each definition's own.
+TEST(SymbolTable, NotesTheFileOfEachDefinitionHoweverManyFiles) {
+  SymbolTable t;
+  std::vector<Symbol*> symbols;
+  for (int i = 0; i < 70000; ++i) {
+    Symbol& s = t.add("s" + std::to_string(i));
+    t.stamp_file(s, "file" + std::to_string(i) + ".inc");
+    symbols.push_back(&s);
+  }
+  for (int i : {0, 1, 65533, 65534, 65535, 65536, 69999})
+    EXPECT_EQ(t.file_of(*symbols[i]), "file" + std::to_string(i) + ".inc") << i;
+  // stamped again: a far file for a near one and back, and a file noted before
+  t.stamp_file(*symbols[69999], "file3.inc");
+  EXPECT_EQ(t.file_of(*symbols[69999]), "file3.inc");
+  t.stamp_file(*symbols[2], "file69000.inc");
+  EXPECT_EQ(t.file_of(*symbols[2]), "file69000.inc");
+  EXPECT_EQ(t.file_of(*symbols[3]), "file3.inc");
+  EXPECT_EQ(t.file_of(Symbol{}), "");
+}
+
 TEST(SymbolTable, LookupIsExactAndCaseSensitive) {
   SymbolTable t;
   Symbol& s = t.add("Zone");
