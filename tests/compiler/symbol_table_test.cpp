@@ -137,6 +137,26 @@ TEST(SymbolTable, NotesTheFileOfEachDefinitionHoweverManyFiles) {
   EXPECT_EQ(t.file_of(Symbol{}), "");
 }
 
+// Definitions one after another mostly come from the same file as the one before: file names
+// of every length that differ from the last one in one byte anywhere are told apart.
+TEST(SymbolTable, TellsAFileFromTheOneBeforeItByEveryByte) {
+  SymbolTable t;
+  int n = 0;
+  for (std::size_t length = 1; length <= 25; ++length) {
+    const std::string name(length, 'f');
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string other = name;
+      other[at] = 'g';
+      Symbol& first = t.add("a" + std::to_string(n++));
+      Symbol& second = t.add("a" + std::to_string(n++));
+      t.stamp_file(first, name);
+      t.stamp_file(second, other);
+      EXPECT_EQ(t.file_of(first), name);
+      EXPECT_EQ(t.file_of(second), other) << length << " " << at;
+    }
+  }
+}
+
 TEST(SymbolTable, LookupIsExactAndCaseSensitive) {
   SymbolTable t;
   Symbol& s = t.add("Zone");
