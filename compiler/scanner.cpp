@@ -277,17 +277,18 @@ void Scanner::string_or_quote() {
 void Scanner::number() {
   const bool negative = *at() == '-';
   const std::size_t first = negative ? 1 : 0;
-  // the digits are measured and added up in one pass over the text at hand
+  // Up to nine digits, which cannot leave the range, are measured and added up in one pass
+  // over the text at hand.
   const char* p = at();
   std::size_t n = first;
   long long value = 0;
-  while (is_digit(p[n]) && value <= 2147483648LL) value = value * 10 + (p[n++] - '0');
-  bool too_big = value > 2147483648LL;
-  if (n == at_hand() || (too_big && is_digit(p[n]))) {
-    // the rest of a number too long, or one that goes on past the text at hand
+  for (unsigned d; n < first + 9 && (d = static_cast<unsigned char>(p[n]) - '0') <= 9; ++n)
+    value = value * 10 + d;
+  bool too_big = false;
+  if (n == at_hand() || is_digit(p[n])) {
+    // a longer number, or one that goes on past the text at hand
     n = run<kDigit>(n);
     value = 0;
-    too_big = false;
     for (const char* d = at() + first; d < at() + n && !too_big; ++d) {
       value = value * 10 + (*d - '0');
       if (value > 2147483648LL) too_big = true;

@@ -80,6 +80,9 @@ const FatalCase kRejected[] = {
     // the value is checked after the expression
     {"constant k = -7 / 2;", 10, fatal(1, "number -3 out of range (0-65535)")},
     {"constant k = - 2147483647 - 1;", 10, fatal(1, "number -2147483648 out of range (0-65535)")},
+    // leading zeros count for nothing, however many digits they make
+    {"constant k = 000000000065536;", 10, fatal(1, "number 65536 out of range (0-65535)")},
+    {"constant k = -0000000000007;", 10, fatal(1, "number -7 out of range (0-65535)")},
     {"constant k = -2147483648 * 1;", 10, fatal(1, "number -2147483648 out of range (0-65535)")},
     // nesting beyond the parser's stack ends with a message, not a crash
     {"constant k = " + nested(20000, "(", "1", ")") + ";", 1,
