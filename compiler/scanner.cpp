@@ -144,14 +144,16 @@ class Scanner {
 
   // Returns the token of the next n characters.
   void token(int code, std::size_t n);
-  bool end_of_file();
-  void include_file();
+  // The rarer paths stay out of line, so that the scan of a common token saves and restores
+  // few registers and keeps a small frame.
+  [[gnu::noinline]] bool end_of_file();
+  [[gnu::noinline]] void include_file();
   // False after the word include, which gives no token.
   bool identifier();
   void classify(std::string_view name);
   void number();
-  void string_or_quote();
-  void skip_comment();
+  [[gnu::noinline]] void string_or_quote();
+  [[gnu::noinline]] void skip_comment();
 
   Compilation& c_;
   Lexeme& out_;
