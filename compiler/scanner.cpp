@@ -143,7 +143,15 @@ class Scanner {
   void keep_token_text();
 
   // Returns the token of the next n characters.
-  void token(int code, std::size_t n);
+  // Inline, the statement text added out of line: in a constant declaration, whose text is
+  // dropped, a token costs no call.
+  void token(int code, std::size_t n) {
+    out_.code = code;
+    out_.text = std::string_view(at(), n);
+    in().pos += n;
+    if (!c_.text_dropped) add_token_text();
+  }
+  [[gnu::noinline]] void add_token_text();
   // The rarer paths stay out of line, so that the scan of a common token saves and restores
   // few registers and keeps a small frame.
   [[gnu::noinline]] bool end_of_file();
@@ -194,12 +202,7 @@ bool Scanner::read_up_to(std::size_t ahead) {
   return true;
 }
 
-void Scanner::token(int code, std::size_t n) {
-  out_.code = code;
-  out_.text = std::string_view(at(), n);
-  in().pos += n;
-  append_comment(c_, out_.text);
-}
+void Scanner::add_token_text() { append_comment(c_, out_.text); }
 
 // At the end of a file: resumes the including file, or reports the end of input.
 bool Scanner::end_of_file() {
