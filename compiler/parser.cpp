@@ -18,7 +18,7 @@ namespace {
 // The parser stack limit. The rule language was first read by a table-driven parser whose
 // stack holds one entry per symbol read and not yet reduced, mid-rule actions included, and
 // which ends with "parser stack overflow" at 10000 entries. Only constant expressions nest
-// without bound, so only number_expr counts, and it counts the same entries:
+// without bound, so only number_value and number_expr count, and they count the same entries:
 //   context_entries_  the entries of the rules around the current one: 1 for the bottom of
 //                     the stack, 1 more once the program holds an item, and the symbols that
 //                     each enclosing if statement, condition, body or macro definition has
@@ -287,41 +287,42 @@ Number Parser::number_value(int position) {
       const Symbol* s = take().symbol;
       return Number{0, s->number, s->sname};
     }
+    case T_NUMBER_LITERAL: {
+      // Most numbers are a lone literal: it takes the one entry the evaluation would push
+      // for it, and unless an operator follows, it is the value.
+      const int literal = take().ival;
+      check_stack_room(position, 0);
+      const int t = peek();
+      if (t != '+' && t != '-' && t != '*' && t != '/') return Number{literal, 0, ""};
+      const double first = literal;
+      return Number{static_cast<int>(number_expr(position, &first)), 0, ""};
+    }
     default: break;
   }
   // the value is truncated toward zero; every step stayed within 32 bits
-  return Number{static_cast<int>(number_expr(position)), 0, ""};
+  return Number{static_cast<int>(number_expr(position, nullptr)), 0, ""};
+}
+
+void Parser::check_stack_room(int position, std::size_t waiting) {
+  if (static_cast<std::size_t>(context_entries_ + position) + waiting >=
+      static_cast<std::size_t>(kMaxParserEntries))
+    error("parser stack overflow");
 }
 
 // number_expr = number_expr ( "+" | "-" | "*" | "/" ) number_expr | "-" number_expr
 //             | "(" number_expr ")" | NUMBER_LITERAL
 // Evaluated in double precision, with the usual precedence and left association. A step is
 // reduced once the token after it has been read, as an LR parser does.
-double Parser::number_expr(int position) {
-  // the counting rule is at kMaxParserEntries
-  auto check_room = [&](std::size_t waiting) {
-    if (static_cast<std::size_t>(context_entries_ + position) + waiting >=
-        static_cast<std::size_t>(kMaxParserEntries))
-      error("parser stack overflow");
-  };
-  // Most numbers are a lone literal: it takes the one entry the general path would push for
-  // it, and unless an operator follows, it is the value.
-  bool operand_read = false;
-  double literal = 0;
-  if (peek() == T_NUMBER_LITERAL) {
-    literal = take().ival;
-    check_room(0);
-    const int t = peek();
-    if (t != '+' && t != '-' && t != '*' && t != '/') return literal;
-    operand_read = true;
-  }
+double Parser::number_expr(int position, const double* first) {
   std::vector<double>& values = expr_values_;
   std::vector<int>& ops = expr_ops_;
   values.clear();
   ops.clear();
-  if (operand_read) values.push_back(literal);
+  bool operand_read = first != nullptr;
+  if (operand_read) values.push_back(*first);
+  // the counting rule is at kMaxParserEntries
   auto push = [&](auto& stack, auto item) {
-    check_room(values.size() + ops.size());
+    check_stack_room(position, values.size() + ops.size());
     stack.push_back(item);
   };
   auto in_range = [&](double v) {

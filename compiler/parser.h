@@ -109,7 +109,11 @@ class Parser {
   // position: the parser entries the calling rule holds where the number starts, counted as
   // kMaxParserEntries in parser.cpp says
   Number number_value(int position);
-  double number_expr(int position);
+  // first: the literal already taken that an operator follows, or nullptr
+  double number_expr(int position, const double* first);
+  // Ends the compilation when a push onto the expression stacks, with `waiting` entries on
+  // them, would reach the parser's stack limit.
+  void check_stack_room(int position, std::size_t waiting);
   String string_value();
   Symbol* name();
   Symbol* variable_ref();
