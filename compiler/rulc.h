@@ -275,7 +275,7 @@ class SymbolTable {
 
   NameIndex index_;  // positions in symbols_
   SymbolBlocks symbols_;
-  std::vector<bool> removed_;  // by position; only as long as the last removed one needs
+  std::vector<bool> removed_;  // by position; at least as long as the last removed one needs
   TextStore texts_;
   // Every file name noted, numbered from 1 in the order first noted; the keys view them.
   std::vector<Text> files_;

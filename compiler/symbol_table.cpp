@@ -1,6 +1,7 @@
 // The symbol table: symbols in creation order, found through the name index.
 #include "compiler/rulc.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rulc {
@@ -41,7 +42,9 @@ void SymbolTable::remove(const Symbol* s) {
   const Probe p = probe(s->sname);
   if (p.symbol != s) return;
   index_.erase(p.where);
-  if (removed_.size() <= p.where.position) removed_.resize(p.where.position + 1);
+  // grown by doubling: a program of many macros removes a parameter after every definition
+  if (removed_.size() <= p.where.position)
+    removed_.resize(std::max(p.where.position + 1, 2 * removed_.size()));
   removed_[p.where.position] = true;
 }
 
