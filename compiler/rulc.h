@@ -163,11 +163,9 @@ struct FatalError {
 class SymbolBlocks {
  public:
   SymbolBlocks() = default;
-  SymbolBlocks(SymbolBlocks&& other) noexcept
-      : blocks_(std::exchange(other.blocks_, {})), size_(std::exchange(other.size_, 0)) {}
+  SymbolBlocks(SymbolBlocks&& other) noexcept { swap(other); }
   SymbolBlocks& operator=(SymbolBlocks&& other) noexcept {
-    std::swap(blocks_, other.blocks_);
-    std::swap(size_, other.size_);
+    swap(other);
     return *this;
   }
   ~SymbolBlocks() {
@@ -179,12 +177,14 @@ class SymbolBlocks {
   const Symbol& operator[](std::size_t i) const { return at(i); }
   // A new zero-filled symbol after all others.
   Symbol& emplace_back() {
-    const std::size_t block = block_of(size_);
-    if (block == blocks_.size())
-      blocks_.push_back(static_cast<Symbol*>(::operator new(block_size(block) * sizeof(Symbol))));
-    Symbol* s = ::new (static_cast<void*>(&blocks_[block][size_ - block_start(block)])) Symbol();
+    if (next_ == end_) {
+      const std::size_t size = block_size(blocks_.size());
+      blocks_.push_back(static_cast<Symbol*>(::operator new(size * sizeof(Symbol))));
+      next_ = blocks_.back();
+      end_ = next_ + size;
+    }
     ++size_;
-    return *s;
+    return *::new (static_cast<void*>(next_++)) Symbol();
   }
 
   class const_iterator {
@@ -232,8 +232,17 @@ class SymbolBlocks {
     return blocks_[block][i - block_start(block)];
   }
 
+  void swap(SymbolBlocks& other) noexcept {
+    std::swap(blocks_, other.blocks_);
+    std::swap(size_, other.size_);
+    std::swap(next_, other.next_);
+    std::swap(end_, other.end_);
+  }
+
   std::vector<Symbol*> blocks_;
   std::size_t size_ = 0;
+  Symbol* next_ = nullptr;  // where the next symbol goes in the last block
+  Symbol* end_ = nullptr;   // the end of the last block
 };
 
 // Every name of the program, in one flat namespace. Lookup is exact and case-sensitive.
