@@ -15,9 +15,9 @@
 namespace rulc {
 namespace {
 
-// The parser stack limit. The rule language was first read by a table-driven parser whose
-// stack holds one entry per symbol read and not yet reduced, mid-rule actions included, and
-// which ends with "parser stack overflow" at 10000 entries. Only constant expressions nest
+// The parser stack limit. It counts what a shift-reduce parse of the grammar holds: one entry
+// per symbol read and not yet reduced, mid-rule actions included; at 10000 entries the
+// compilation ends with "parser stack overflow". Only constant expressions nest
 // without bound, so only number_value and number_expr count, and they count the same entries:
 //   context_entries_  the entries of the rules around the current one: 1 for the bottom of
 //                     the stack, 1 more once the program holds an item, and the symbols that
