@@ -58,10 +58,6 @@ class NameIndex {
   void insert(const Probe& where, std::size_t position);
   // Takes the entry that where found out of the index.
   void erase(const Probe& where);
-  // Asks for the home slot of this hash ahead of a probe.
-  void ask_for(std::uint32_t hash) const {
-    if (homes_ != 0) __builtin_prefetch(slots_ + (hash & (homes_ - 1)));
-  }
 
  private:
   static std::uint32_t hash_of(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }

@@ -280,8 +280,6 @@ class SymbolTable {
   Text file_of(const Symbol& s) const;
 
  private:
-  void ask_for_next_ten(std::string_view name) const;
-
   NameIndex index_;  // positions in symbols_
   SymbolBlocks symbols_;
   std::vector<bool> removed_;  // by position; at least as long as the last removed one needs
