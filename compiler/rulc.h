@@ -367,6 +367,7 @@ struct Writer {
   bool pending = false;  // an instruction waits for the text that follows it
   std::array<std::uint8_t, 6> instruction{};  // pending bytes in record order
   std::string comment;                // pending instruction's text, at most 80
+  std::string scratch;                // where the next pending text is built
   StatementType prev_statement_type = StatementType::None;  // of the pending instruction
   RecordArea prev_area = RecordArea::Program;  // where the pending instruction goes
 

@@ -33,6 +33,12 @@ int base_indent(Writer& w, StatementType type) {
   }
 }
 
+std::size_t first_not_blank(const std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  return i;
+}
+
 bool is_closing_or_blank(char ch) {
   return ch == ' ' || ch == '\t' || ch == ')' || ch == '}' || ch == '{';
 }
@@ -86,29 +92,26 @@ void clean_comment_field(Compilation& c) {
     w.indent_decrease = 0;
   }
 
-  // The text is built in place: it never outgrows the record's 80 characters.
-  char text[tarsel::kCommentSize];
-  std::size_t length = static_cast<std::size_t>(std::clamp(indent, 0, kMaxIndentSpaces));
-  std::memset(text, ' ', length);
+  // Built in the room the scratch string kept from the records before; the appends copy
+  // through the library, which is faster for these short texts than an inline block move.
+  std::string& text = w.scratch;
+  text.assign(static_cast<std::size_t>(std::clamp(indent, 0, kMaxIndentSpaces)), ' ');
   if (indent < tarsel::kCommentSize) {
-    const std::size_t first = w.comment.find_first_not_of(" \t");
-    const std::string_view rest =
-        first == std::string::npos ? std::string_view() : std::string_view(w.comment).substr(first);
-    const std::size_t kept =
-        std::min(rest.size(), static_cast<std::size_t>(tarsel::kCommentSize - std::max(indent, 0)));
-    std::memcpy(text + length, rest.data(), kept);
-    length += kept;
+    const std::size_t first = first_not_blank(w.comment);
+    const std::size_t kept = std::min(w.comment.size() - first,
+                                      static_cast<std::size_t>(tarsel::kCommentSize - std::max(indent, 0)));
+    text.append(w.comment.data() + first, kept);
   }
 
   // closing brackets and blanks read ahead belong to this statement's text
   const std::string& ahead = c.new_comment;
   std::size_t n = 0;
-  while (length + n < tarsel::kCommentSize && n < ahead.size() && is_closing_or_blank(ahead[n])) ++n;
-  std::memcpy(text + length, ahead.data(), n);
-  length += n;
-  if (n > 0) c.new_comment.erase(0, n);
-  w.comment.resize(length);
-  std::memcpy(w.comment.data(), text, length);
+  while (text.size() + n < tarsel::kCommentSize && n < ahead.size() && is_closing_or_blank(ahead[n])) ++n;
+  if (n > 0) {
+    text.append(ahead.data(), n);
+    c.new_comment.erase(0, n);
+  }
+  w.comment.swap(text);
 }
 
 void add_instruction(Compilation& c, StatementType type, RecordArea area) {
