@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +12,25 @@ namespace rulc {
 
 // The hash a name is filed under.
 std::uint32_t name_hash(std::string_view name);
+
+// Whether two names are the same. Most names are short: up to eight bytes they are compared
+// by at most two loads each, without the call a general compare makes.
+inline bool same_name(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n < 4) return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
+  if (n <= 8) {
+    std::uint32_t x[2], y[2];
+    std::memcpy(&x[0], p, 4);
+    std::memcpy(&x[1], p + n - 4, 4);
+    std::memcpy(&y[0], q, 4);
+    std::memcpy(&y[1], q + n - 4, 4);
+    return x[0] == y[0] && x[1] == y[1];
+  }
+  return std::memcmp(p, q, n) == 0;
+}
 
 // Each slot holds a name's hash in its high half and the position of its entry plus one in
 // its low half; 0 is a free slot. Linear probing, at most half the home slots in use. A run
@@ -47,7 +67,7 @@ class NameIndex {
     for (p.slot = p.hash & (homes_ - 1);; ++p.slot) {
       const std::uint64_t slot = slots_[p.slot];
       if (slot == 0) return p;
-      if (hash_of(slot) == p.hash && name_at(position_of(slot)) == name) {
+      if (hash_of(slot) == p.hash && same_name(name_at(position_of(slot)), name)) {
         p.position = position_of(slot);
         return p;
       }

@@ -116,6 +116,20 @@ TEST(SymbolTable, EveryByteOfANameCountsInItsHash) {
   }
 }
 
+TEST(SymbolTable, EveryByteOfANameCountsWhenNamesAreCompared) {
+  for (std::size_t length = 0; length <= 12; ++length) {
+    const std::string name(length, 'k');
+    EXPECT_TRUE(same_name(name, std::string(length, 'k'))) << length;
+    EXPECT_FALSE(same_name(name, name + "k")) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string changed = name;
+      changed[at] = '\0';
+      EXPECT_FALSE(same_name(changed, name)) << length << " " << at;
+      EXPECT_FALSE(same_name(name, changed)) << length << " " << at;
+    }
+  }
+}
+
 // A symbol holds a small number for the file of its definition; a program of more files
 // than that number counts still names each definition's own.
 TEST(SymbolTable, NotesTheFileOfEachDefinitionHoweverManyFiles) {
