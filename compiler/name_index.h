@@ -13,8 +13,8 @@ namespace rulc {
 // The hash a name is filed under.
 std::uint32_t name_hash(std::string_view name);
 
-// Whether two names are the same. Most names are short: up to eight bytes they are compared
-// by at most two loads each, without the call a general compare makes.
+// Whether two names (or file names) hold the same bytes, without the call a general compare
+// makes: up to eight bytes by at most two loads each, longer ones eight bytes at a time.
 inline bool same_name(std::string_view a, std::string_view b) {
   const std::size_t n = a.size();
   if (n != b.size()) return false;
@@ -29,7 +29,15 @@ inline bool same_name(std::string_view a, std::string_view b) {
     std::memcpy(&y[1], q + n - 4, 4);
     return x[0] == y[0] && x[1] == y[1];
   }
-  return std::memcmp(p, q, n) == 0;
+  auto same8 = [&](std::size_t at) {
+    std::uint64_t x, y;
+    std::memcpy(&x, p + at, 8);
+    std::memcpy(&y, q + at, 8);
+    return x == y;
+  };
+  for (std::size_t i = 0; i + 8 < n; i += 8)
+    if (!same8(i)) return false;
+  return same8(n - 8);  // the last eight, overlapping those before
 }
 
 // Each slot holds a name's hash in its high half and the position of its entry plus one in

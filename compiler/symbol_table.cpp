@@ -2,7 +2,6 @@
 #include "compiler/rulc.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace rulc {
 
@@ -34,27 +33,10 @@ namespace {
 
 constexpr std::uint32_t kFarFile = 0xffff;  // defined_file of a symbol in far_files_
 
-// Whether a and b hold the same bytes, eight at a time: every definition compares the
-// file being read with the last one noted, and a call to memcmp cost more than the compare.
-bool same_text(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  auto same8 = [&](std::size_t at) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a.data() + at, 8);
-    std::memcpy(&y, b.data() + at, 8);
-    return x == y;
-  };
-  if (n < 8) return a == b;
-  for (std::size_t i = 0; i + 8 < n; i += 8)
-    if (!same8(i)) return false;
-  return same8(n - 8);  // the last eight, overlapping those before
-}
-
 }  // namespace
 
 void SymbolTable::stamp_file(Symbol& s, std::string_view name) {
-  if (last_file_ == 0 || !same_text(files_[last_file_ - 1], name)) {
+  if (last_file_ == 0 || !same_name(files_[last_file_ - 1], name)) {
     auto it = file_numbers_.find(name);
     if (it == file_numbers_.end()) {
       const Text kept = texts_.keep(name);
