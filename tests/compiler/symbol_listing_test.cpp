@@ -29,6 +29,16 @@ std::vector<std::string> user_constant_order(const std::string& listing) {
   return left;
 }
 
+// The user constants of a program declaring each name as a constant, in listing order.
+std::vector<std::string> listed_order_of(const std::vector<std::string>& names) {
+  std::string source;
+  for (const std::string& n : names) source += "constant " + n + " = 1;\n";
+  std::string err;
+  Compilation c{tarsel::TextSink(&err)};
+  compile_text(c, "rules.rul", source);
+  return user_constant_order(dump_symbols(c));
+}
+
 TEST(SymbolListing, SortsManyNamesByteWiseWhateverTheyShare) {
   // names that agree in their first eight bytes and more, prefixes of one another, and
   // upper against lower case; declared in an order far from the sorted one
@@ -38,15 +48,9 @@ TEST(SymbolListing, SortsManyNamesByteWiseWhateverTheyShare) {
                                     "ABCDEFGHI", "ABCDEFG", "under_score", "Z", "a"};
   for (int i = 0; i < 120; ++i) names.push_back("Name_shared_" + std::to_string((i * 37) % 120));
   for (int i = 0; i < 40; ++i) names.push_back("n" + std::to_string(i * 7919 % 1000));
-  std::string source;
-  for (const std::string& n : names) source += "constant " + n + " = 1;\n";
-
-  std::string err;
-  Compilation c{tarsel::TextSink(&err)};
-  compile_text(c, "rules.rul", source);
   std::vector<std::string> expected = names;
   std::sort(expected.begin(), expected.end());  // std::string compares bytes as unsigned
-  EXPECT_EQ(user_constant_order(dump_symbols(c)), expected);
+  EXPECT_EQ(listed_order_of(names), expected);
 }
 
 TEST(SymbolListing, SortsNamesDeclaredInAFewAscendingRuns) {
@@ -80,14 +84,9 @@ TEST(SymbolListing, SortsNamesDeclaredInAFewAscendingRuns) {
             numbered(stem, 501, 999, 1), {stem + "0300", stem + "0400", stem + "0500"}}),
   };
   for (const std::vector<std::string>& names : orders) {
-    std::string source;
-    for (const std::string& n : names) source += "constant " + n + " = 1;\n";
-    std::string err;
-    Compilation c{tarsel::TextSink(&err)};
-    compile_text(c, "rules.rul", source);
     std::vector<std::string> expected = names;
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(user_constant_order(dump_symbols(c)), expected) << names.front() << " ...";
+    EXPECT_EQ(listed_order_of(names), expected) << names.front() << " ...";
   }
 }
 
