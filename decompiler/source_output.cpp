@@ -115,6 +115,9 @@ void dump_source(Decompilation& d, Image pgm, std::string& out) {
   // The last record rendered is still pending: normally the end of program, whose empty
   // text closes the last rule.
   if (prev_statement) output_prev_statement(d, prev_statement, prev_comment, true, out);
+  // With -a, or without an end of program, the records can end inside a rule, which rulc
+  // would refuse.
+  if (d.statement_since_brace) out += "}\n";
 }
 
 }  // namespace ruld

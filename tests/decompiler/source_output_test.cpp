@@ -132,27 +132,41 @@ TEST(SourceOutput, TypeCarriesOverFromTheFirstPass) {
   EXPECT_EQ(decompile(f, source(false)), "\nif ( io_error_occurs ) {\n   send_page(3);\n}\n");
 }
 
-TEST(SourceOutput, AllRecordsEndWithoutClosingBraceWhenTheLastIsEmpty) {
+TEST(SourceOutput, AllRecordsCloseTheLastRuleWhenTheLastIsEmpty) {
   ImageFixture f;
   f.add("4002-0000-0000").add("6006-0300-0000").add("e07f-0000-0000")
       .add("a004-0980-0400", "after the end");
   std::string out = decompile(f, source(false, false, true));
   // Declarations come from the program up to its end only: Variable_9 and Variable_4
-  // after it are not declared.
+  // after it are not declared. The empty record 2048 has no line; the brace follows.
   EXPECT_EQ(out, "if ( io_error_occurs ) {\n   send_page(3);\n\n   Variable_9 = Variable_4;\n" +
-                     std::string(2043, '\n'));
+                     std::string(2043, '\n') + "}\n");
 }
 
-TEST(SourceOutput, AllRecordsCloseWhenTheLastHasText) {
+TEST(SourceOutput, RecordsEndingInAStatementWithoutEndOfProgramCloseTheRule) {
+  // Without an end of program the walk reaches record 2048 with or without -a.
   ImageFixture f;
   f.add("4002-0000-0000").add("6006-0300-0000").put(2047, "6006-0400-0000", "last");
-  std::string out = decompile(f, source(true, false, true));
-  const std::string tail = at51("", "") + at51("   send_page(4);", "last");
-  ASSERT_GE(out.size(), tail.size());
-  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
-  EXPECT_EQ(out.substr(0, 24), "if ( io_error_occurs ) {");
-  // without an end of program nothing prints "}"
-  EXPECT_EQ(out.find('}'), std::string::npos);
+  for (bool all : {false, true}) {
+    std::string out = decompile(f, source(true, false, all));
+    const std::string tail = at51("", "") + at51("   send_page(4);", "last") + "}\n";
+    ASSERT_GE(out.size(), tail.size());
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << all;
+    EXPECT_EQ(out.substr(0, 24), "if ( io_error_occurs ) {") << all;
+    EXPECT_EQ(out.find('}'), out.size() - 2) << all;
+  }
+}
+
+TEST(SourceOutput, AllRecordsCloseOnlyWhatIsOpen) {
+  // An end of program in record 2048 closes the rule itself: no second brace.
+  ImageFixture last;
+  last.add("4002-0000-0000").add("6006-0300-0000").put(2047, "e07f-0000-0000");
+  EXPECT_EQ(decompile(last, source(false, false, true)),
+            "if ( io_error_occurs ) {\n   send_page(3);\n" + std::string(2045, '\n') + "}\n");
+  // No rule at all: nothing to close.
+  ImageFixture none;
+  none.add("e07f-0000-0000");
+  EXPECT_EQ(decompile(none, source(false, false, true)), std::string(2047, '\n'));
 }
 
 TEST(SourceOutput, OneContextPerRun) {

@@ -1,5 +1,5 @@
-// The example programs: each compiles, and its image survives ruld -s -k and a second
-// compilation with the same instruction bytes in every record.
+// The example programs: each compiles, and its image survives ruld -s -k (with or without
+// -a) and a second compilation with the same instruction bytes in every record.
 //
 // A program is a .rul file; a .inc file holds shared declarations and is only read through
 // include. Includes are opened relative to the current directory, so every program is
@@ -46,15 +46,19 @@ TEST_P(Example, CompilesAndRoundTripsThroughSource) {
   for (std::string line; std::getline(lines, line);)
     EXPECT_NE(line.find(".inc("), std::string::npos) << name << ": " << line;
 
-  ToolRun back = run_in(dir, "ruld -s -k -f back.rul a.pgm && rulc -f b.pgm -s b.sym back.rul");
-  ASSERT_EQ(back.status, 0) << back.err << "\n" << dir.read("back.rul");
+  // -a goes on past the end of program to the last record; the source must still compile.
+  for (const std::string options : {"-s -k", "-s -k -a"}) {
+    ToolRun back =
+        run_in(dir, "ruld " + options + " -f back.rul a.pgm && rulc -f b.pgm -s b.sym back.rul");
+    ASSERT_EQ(back.status, 0) << options << "\n" << back.err << "\n" << dir.read("back.rul");
 
-  std::string a = dir.read("a.pgm"), b = dir.read("b.pgm");
-  ASSERT_EQ(a.size(), static_cast<std::size_t>(kImageSize));
-  ASSERT_EQ(b.size(), a.size());
-  for (std::size_t r = 0; r < static_cast<std::size_t>(kRecordCount); ++r) {
-    std::string ours = a.substr(r * kRecordSize, 6), theirs = b.substr(r * kRecordSize, 6);
-    EXPECT_EQ(ours, theirs) << name << ": record " << r + 1 << " differs";
+    std::string a = dir.read("a.pgm"), b = dir.read("b.pgm");
+    ASSERT_EQ(a.size(), static_cast<std::size_t>(kImageSize));
+    ASSERT_EQ(b.size(), a.size());
+    for (std::size_t r = 0; r < static_cast<std::size_t>(kRecordCount); ++r) {
+      std::string ours = a.substr(r * kRecordSize, 6), theirs = b.substr(r * kRecordSize, 6);
+      EXPECT_EQ(ours, theirs) << name << " " << options << ": record " << r + 1 << " differs";
+    }
   }
 }
 
