@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/language_names.h"
 #include "compiler/scanner.h"
 
 namespace rulc {
@@ -56,6 +57,15 @@ constexpr bool keywords_sorted() {
 }
 
 static_assert(keywords_sorted(), "the keyword table must stay sorted for binary search");
+
+// ruld tells names from keywords by the list both tools share.
+constexpr bool keywords_shared() {
+  if (kKeywords.size() != tarsel::kKeywordWords.size()) return false;
+  for (std::size_t i = 0; i < kKeywords.size(); ++i)
+    if (kKeywords[i].word != tarsel::kKeywordWords[i]) return false;
+  return true;
+}
+static_assert(keywords_shared(), "the keywords are the words of common/language_names.h");
 
 // Per first byte, the run of keywords that begin with it: every name the scanner reads is
 // looked up, and most begin with a letter no keyword begins with.

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/language_names.h"
 #include "compiler/rulc.h"
 
 namespace rulc {
@@ -18,7 +19,7 @@ constexpr bool is_reserved_variable(int number) {
 }
 
 // The guard variable of the initialisation preamble.
-inline constexpr std::string_view kGuardName = "_pgm_initialized";
+inline constexpr std::string_view kGuardName = tarsel::kGuardVariableName;
 
 // Defines a numeric constant (ST_NUMERIC_CONSTANT), a variable (ST_VARIABLE) or a timer
 // (ST_TIMER): variable_no is the number written in parentheses, number the constant's value or
