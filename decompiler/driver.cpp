@@ -13,6 +13,7 @@
 #include "common/os_file.h"
 #include "common/program_name.h"
 #include "decompiler/ruld.h"
+#include "decompiler/symbol_names.h"
 
 namespace ruld {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 namespace os = tarsel::os;
 using tarsel::strprintf;
 
-constexpr std::string_view kOptionString = "abcf:hklmnosv";
+constexpr std::string_view kOptionString = "abcf:hklmnosvy:";
 
 constexpr std::string_view kUsageTail =
     "Options:\n"
@@ -35,7 +36,11 @@ constexpr std::string_view kUsageTail =
     "  -n          No line numbers in output file\n"
     "  -o          No opcodes in output file\n"
     "  -s          Create rulc source code\n"
-    "  -v          Display version and exit\n";
+    "  -v          Display version and exit\n"
+    "  -y <file>   Take names from a symbol listing (with -s)\n";
+
+// Constant declarations are written on once this much of them waits.
+constexpr std::size_t kDeclarationsHeld = 1024 * 1024;
 
 // Ends the run: the text still to print on standard error, and the exit status.
 struct Stop {
@@ -61,8 +66,11 @@ class Driver {
  private:
   void parse_args(int argc, char* const* argv);
   bool scan_options(int argc, char* const* argv, int& optind);
+  void open_listing();
   void open_output();
   std::vector<std::uint8_t> read_input();
+  void read_listing(std::string& out);
+  void warn_unnamed();
   void write_output(std::string_view text);
   void close_output();
   [[noreturn]] void write_failed();
@@ -72,6 +80,9 @@ class Driver {
   std::string program_name_ = "ruld";
   std::string input_filename_;
   std::optional<std::string> output_filename_;  // -f
+  std::optional<std::string> listing_filename_;  // -y
+  os::InputFile listing_;
+  SymbolNames names_;
   os::Handle input_ = os::kInvalidHandle;
   std::FILE* standard_output_;  // until closed
   os::OutputFile output_file_;  // the -f file; replaced only when the run succeeds
@@ -99,6 +110,7 @@ bool Driver::scan_options(int argc, char* const* argv, int& optind) {
       case 'n': o.line_numbers = false; break;
       case 'o': o.opcode = false; break;
       case 's': o.rulc_source = true; break;
+      case 'y': listing_filename_ = g.optarg; break;
       case 'v':
         throw Stop{0, strprintf("%s: version %s\n", program_name_.c_str(),
                                 std::string(tarsel::program_version).c_str())};
@@ -118,6 +130,10 @@ void Driver::parse_args(int argc, char* const* argv) {
     streams_.err.printf("%s: -s can only be combined with -c\n\n", program_name_.c_str());
     usage_error = true;
   }
+  if (listing_filename_ && !o.rulc_source) {
+    streams_.err.printf("%s: -y can only be combined with -s\n\n", program_name_.c_str());
+    usage_error = true;
+  }
   // The image is opened before usage errors count, so a missing image wins over them.
   if (argc - optind == 1) {
     input_filename_ = argv[optind];
@@ -131,6 +147,7 @@ void Driver::parse_args(int argc, char* const* argv) {
   if (usage_error)
     throw Stop{1, strprintf("usage: %s [options] <file>\n", program_name_.c_str()) +
                       std::string(kUsageTail)};
+  open_listing();
   open_output();
   if (!o.comments && !o.line_numbers && !o.opcode && !o.statements && !o.rulc_source) {
     streams_.err.write("You're making it easy on me.  :-)\n");
@@ -139,11 +156,19 @@ void Driver::parse_args(int argc, char* const* argv) {
   }
 }
 
+void Driver::open_listing() {
+  if (!listing_filename_) return;
+  if (!listing_.open(*listing_filename_))
+    throw Stop{2, strprintf("%s: cannot open %s for input:\n%s\n", program_name_.c_str(),
+                            listing_filename_->c_str(), os::last_error_text().c_str())};
+}
+
 void Driver::open_output() {
   if (!output_filename_) return;
   const char* name = output_filename_->c_str();
-  // Truncating the image would destroy it before it is read.
-  if (os::same_file(input_filename_, *output_filename_))
+  // Replacing the image or the listing would destroy an input the owner may have no copy of.
+  if (os::same_file(input_filename_, *output_filename_) ||
+      (listing_filename_ && os::same_file(*listing_filename_, *output_filename_)))
     throw Stop{3, strprintf("%s: cannot open %s for output: it is the input file\n",
                             program_name_.c_str(), name)};
   if (!output_file_.open(*output_filename_, true))
@@ -166,6 +191,51 @@ std::vector<std::uint8_t> Driver::read_input() {
     throw Stop{1, strprintf("%s: the input file you specified isn't a valid .pgm file\n",
                             program_name_.c_str())};
   return pgm;
+}
+
+// The listing's constants are declared first; its names of variables and timers are kept
+// for the source output.
+void Driver::read_listing(std::string& out) {
+  const ReadListing read = [this](void* buffer, std::size_t size) {
+    return listing_.read(buffer, size);
+  };
+  bool declared = false;
+  const DeclareConstants declare = [&](std::string_view lines) {
+    declared = declared || !lines.empty();
+    out += lines;
+    if (out.size() >= kDeclarationsHeld) {
+      write_output(out);
+      out.clear();
+    }
+  };
+  const std::string& name = *listing_filename_;
+  os::clear_error();
+  switch (read_symbol_listing(read, name, names_, declare, streams_.err)) {
+    case ListingResult::Read: break;
+    case ListingResult::NotAListing:
+      throw Stop{1, strprintf("%s: %s is not a symbol listing\n", program_name_.c_str(),
+                              name.c_str())};
+    case ListingResult::ReadError:
+      throw Stop{2, strprintf("%s: cannot open %s for input:\n%s\n", program_name_.c_str(),
+                              name.c_str(), os::last_error_text().c_str())};
+  }
+  listing_.close();
+  if (declared) out += '\n';
+  d_.names = &names_;
+}
+
+// The numbers the image uses that keep Variable_N or Timer_N, counted in one line.
+void Driver::warn_unnamed() {
+  int unnamed = 0;
+  for (unsigned n = 0; n < d_.define_variable.size(); ++n)
+    if (d_.define_variable[n] && !names_.variable(n) && !names_.is_guard(n)) ++unnamed;
+  for (unsigned n = 0; n < d_.define_timer.size(); ++n)
+    if (d_.define_timer[n] && !names_.timer(n)) ++unnamed;
+  if (unnamed > 0)
+    streams_.err.printf(
+        "%s: WARNING: %s does not name %d of the variables and timers the image uses; they "
+        "keep Variable_N and Timer_N\n",
+        program_name_.c_str(), listing_filename_->c_str(), unnamed);
 }
 
 void Driver::write_failed() {
@@ -200,7 +270,9 @@ void Driver::run(int argc, char* const* argv) {
   parse_args(argc, argv);
   std::vector<std::uint8_t> pgm = read_input();
   std::string out;
+  if (listing_filename_) read_listing(out);
   dump_output(d_, Image(pgm.data(), tarsel::kImageSize), out);
+  if (listing_filename_) warn_unnamed();
   write_output(out);
   os::close(input_);
   input_ = os::kInvalidHandle;

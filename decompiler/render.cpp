@@ -37,8 +37,29 @@ constexpr std::array<std::string_view, 6> kQstepPreface = {"",    "If",     " An
                                                            " Or", "  Then", "  Else"};
 constexpr std::array<std::string_view, 6> kSourcePreface = {"", "if (", "    ", "    ", "  ", "  "};
 
+// A source format with its variables and timers as one operand each: "Variable_%d" becomes
+// "%d", filled with the whole name, which -y takes from a symbol listing.
+std::string source_format(std::string_view f) {
+  std::string out;
+  out.reserve(f.size());
+  for (std::size_t i = 0; i < f.size();) {
+    bool prefix = false;
+    for (std::string_view p : {std::string_view("Variable_%d"), std::string_view("Timer_%d")}) {
+      if (f.substr(i, p.size()) == p) {
+        out += "%d";
+        i += p.size();
+        prefix = true;
+        break;
+      }
+    }
+    if (!prefix) out += f[i++];
+  }
+  return out;
+}
+
 // The instruction's bytes as the renderers read them, with the notation chosen.
 struct Operands {
+  const Decompilation& d;
   const KindInfo& kind;
   unsigned address_LSB, address_MSB, constant_LSB, constant_MSB;
   unsigned low;  // comparison code or assignment operator
@@ -57,8 +78,21 @@ struct Operands {
   }
   std::string_view cond() const { return tarsel::decode_condition(notation, low); }
   std::string x10() const { return tarsel::decode_x10(address_MSB, address_LSB); }
-  std::string_view format(const KindInfo& k) const { return source() ? k.source : k.qstep; }
-  std::string_view format(const Forms& f) const { return source() ? f.source : f.qstep; }
+  std::string format(const KindInfo& k) const {
+    return source() ? source_format(k.source) : std::string(k.qstep);
+  }
+  std::string format(const Forms& f) const {
+    return source() ? source_format(f.source) : std::string(f.qstep);
+  }
+  // A variable or timer operand: its name in source notation, its number in qstep.
+  std::string variable(unsigned n) const {
+    return source() ? variable_name(d, n) : std::to_string(n);
+  }
+  std::string timer(unsigned n) const { return source() ? timer_name(d, n) : std::to_string(n); }
+  // The comparand as text: a variable, or the constant word.
+  std::string comparand_text() const {
+    return flag() ? variable(comparand()) : std::to_string(c16());
+  }
 };
 
 std::string_view preface(const std::array<std::string_view, 6>& prefaces,
@@ -89,14 +123,13 @@ std::string fill(std::string_view format, std::initializer_list<std::string_view
   return out;
 }
 
-std::string_view variable_prefix(Notation n) {
-  return n == Notation::Source ? "Variable_" : "Variable# ";
-}
+// The words before a variable comparand; in source notation its name says it all.
+std::string_view variable_prefix(Notation n) { return n == Notation::Source ? "" : "Variable# "; }
 
 // The base format with its comparand: a variable when bit 7 of address_MSB says so, and in
 // source mode an assignment closes with ";".
 std::string with_comparand(const KindInfo& k, const Operands& o, bool assignment = false) {
-  std::string f(o.format(k));
+  std::string f = o.format(k);
   if (o.flag()) f += variable_prefix(o.notation);
   f += "%d";
   if (assignment && o.source()) f += ';';
@@ -104,11 +137,11 @@ std::string with_comparand(const KindInfo& k, const Operands& o, bool assignment
 }
 
 std::string render_time_of_day(const KindInfo& k, const Operands& o) {
-  std::string f(o.format(k));
+  std::string f = o.format(k);
   if (o.flag()) {
     f += variable_prefix(o.notation);
     f += "%d";
-    return fill(f, {o.preface, o.cond(), num(o.comparand())});
+    return fill(f, {o.preface, o.cond(), o.variable(o.comparand())});
   }
   f += o.source() ? "\"%s\"" : "%s";
   return fill(f, {o.preface, o.cond(),
@@ -135,23 +168,24 @@ std::string render(const KindInfo& k, const Operands& o) {
                                 tarsel::decode_io_status(n, k.side == Side::Condition, o.c16())});
     case Shape::ModuleParam:
       return fill(with_comparand(k, o), {o.preface, num(o.address_MSB & 0x3F), num(o.address_LSB),
-                                         o.cond(), num(o.comparand())});
+                                         o.cond(), o.comparand_text()});
     case Shape::X10Address: return fill(o.format(k), {o.preface, o.x10()});
     case Shape::GandryData: {
-      long long value = o.flag() ? static_cast<long long>(o.comparand())
-                                 : static_cast<long long>(o.c16()) - tarsel::kGandryDataBias;
-      return fill(with_comparand(k, o), {o.preface, num(o.msb_unflagged()), o.cond(), num(value)});
+      const std::string value =
+          o.flag() ? o.variable(o.comparand())
+                   : num(static_cast<long long>(o.c16()) - tarsel::kGandryDataBias);
+      return fill(with_comparand(k, o), {o.preface, num(o.msb_unflagged()), o.cond(), value});
     }
     case Shape::TimerCompare:
       return fill(with_comparand(k, o),
-                  {o.preface, num(tarsel::merge_LSB_MSB(o.address_LSB, o.msb_unflagged())),
-                   o.cond(), num(o.comparand())});
+                  {o.preface, o.timer(tarsel::merge_LSB_MSB(o.address_LSB, o.msb_unflagged())),
+                   o.cond(), o.comparand_text()});
     case Shape::VariableCompare:
       return fill(with_comparand(k, o),
-                  {o.preface, num(o.address_LSB), o.cond(), num(o.comparand())});
+                  {o.preface, o.variable(o.address_LSB), o.cond(), o.comparand_text()});
     case Shape::TimeOfDay: return render_time_of_day(k, o);
     case Shape::Calendar:
-      return fill(with_comparand(k, o), {o.preface, o.cond(), num(o.comparand())});
+      return fill(with_comparand(k, o), {o.preface, o.cond(), o.comparand_text()});
     case Shape::Date:
       return fill(o.format(k),
                   {o.preface, o.cond(), tarsel::decode_date(n, o.constant_LSB, o.constant_MSB)});
@@ -167,21 +201,23 @@ std::string render(const KindInfo& k, const Operands& o) {
       return fill(o.format(k),
                   {o.preface, tarsel::decode_slave_variable(n, o.address_MSB, o.address_LSB),
                    num(o.c16())});
-    case Shape::LoadData: return fill(o.format(k), {o.preface, num(o.address_LSB)});
+    case Shape::LoadData: return fill(o.format(k), {o.preface, o.variable(o.address_LSB)});
     case Shape::TransmitX10:
       return fill(o.format(k),
                   {o.preface, o.x10(), tarsel::decode_x10_repeat(n, o.address_MSB, o.address_LSB)});
     case Shape::TimerAssign:
       return fill(
           with_comparand(k, o, true),
-          {o.preface, num(tarsel::merge_LSB_MSB(o.address_LSB, o.msb_unflagged())), num(o.comparand())});
+          {o.preface, o.timer(tarsel::merge_LSB_MSB(o.address_LSB, o.msb_unflagged())),
+           o.comparand_text()});
     case Shape::VariableAssign:
       return fill(
           with_comparand(k, o, true),
-          {o.preface, num(o.address_LSB), tarsel::decode_arithmetic_op(n, o.low), num(o.comparand())});
+          {o.preface, o.variable(o.address_LSB), tarsel::decode_arithmetic_op(n, o.low),
+           o.comparand_text()});
     case Shape::TransmitIrLocal:
       return fill(o.flag() ? o.format(kTransmitIrVariable) : o.format(k),
-                  {o.preface, num(o.comparand())});
+                  {o.preface, o.comparand_text()});
     case Shape::SendRcs: return render_send_rcs(k, o);
     case Shape::GandryThermostat:
       return fill(o.format(k), {o.preface, tarsel::decode_gandry_thermostat(
@@ -205,7 +241,7 @@ std::string render(const KindInfo& k, const Operands& o) {
       return fill(o.format(k), {o.preface, num(o.address_MSB), num(o.address_LSB)});
     case Shape::AsciiMessage:
       return fill(o.flag() ? o.format(kAsciiMessageVariable) : o.format(k),
-                  {o.preface, num(o.msb_unflagged()), num(o.comparand())});
+                  {o.preface, num(o.msb_unflagged()), o.comparand_text()});
   }
   return {};
 }
@@ -229,7 +265,8 @@ std::string render_record(Decompilation& d, const tarsel::Instruction& ins) {
     mark_operands(d, *kind, ins);
     return {};
   }
-  Operands o{*kind,
+  Operands o{d,
+             *kind,
              ins.address_LSB,
              ins.address_MSB,
              ins.constant_LSB,

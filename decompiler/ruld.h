@@ -16,6 +16,8 @@
 
 namespace ruld {
 
+class SymbolNames;
+
 // Listing switches from the command line; read-only once parsed.
 struct Options {
   bool decompile_all = false;  // -a: go on past the end of program to record 2047
@@ -42,6 +44,8 @@ struct Decompilation {
   bool statement_since_brace = false;  // a statement line was printed since the last "}"
   std::array<bool, tarsel::kVariableCount> define_variable{};  // used in the program
   std::array<bool, tarsel::kTimerCount> define_timer{};
+  // -y: the names of variables and timers from a symbol listing; source output only
+  const SymbolNames* names = nullptr;
 };
 
 using Image = std::span<const std::uint8_t, tarsel::kImageSize>;
@@ -50,6 +54,11 @@ using Image = std::span<const std::uint8_t, tarsel::kImageSize>;
 // notation otherwise; empty for a code or kind without meaning; nullopt for the empty
 // record. Sets d.type, and during the first pass only marks variables and timers.
 std::optional<std::string> decode_qstep(Decompilation& d, const tarsel::Instruction& ins);
+
+// The name of a variable or timer in source output: the listing's with -y, or else
+// Variable_N and Timer_N.
+std::string variable_name(const Decompilation& d, unsigned n);
+std::string timer_name(const Decompilation& d, unsigned n);
 
 // Appends the text of a record as every output shows it: on one line, each control
 // character (tabs aside) written as '?'.

@@ -35,15 +35,18 @@ void mark_program(Decompilation& d, Image pgm) {
   d.first_pass = false;
 }
 
+// A listing's names only make sense with the numbers they had, so -y keeps them as -k does.
 template <std::size_t N>
-void declare(const std::array<bool, N>& used, const char* word, const char* name, bool keep,
-             std::string& out) {
+void declare(const Decompilation& d, const std::array<bool, N>& used, const char* word,
+             std::string (*name_of)(const Decompilation&, unsigned), std::string& out) {
+  const bool keep = d.options.keep_numbers || d.names;
   bool any = false;
   for (std::size_t n = 0; n < N; ++n) {
     if (!used[n]) continue;
     const int number = static_cast<int>(n);
-    out += keep ? tarsel::strprintf("%s(%d) %s%d;\n", word, number, name, number)
-                : tarsel::strprintf("%s %s%d;\n", word, name, number);
+    const std::string name = name_of(d, static_cast<unsigned>(n));
+    out += keep ? tarsel::strprintf("%s(%d) %s;\n", word, number, name.c_str())
+                : tarsel::strprintf("%s %s;\n", word, name.c_str());
     any = true;
   }
   if (any) out += '\n';
@@ -94,8 +97,8 @@ void output_prev_statement(Decompilation& d, const std::optional<std::string>& p
 
 void dump_source(Decompilation& d, Image pgm, std::string& out) {
   mark_program(d, pgm);
-  declare(d.define_variable, "variable", "Variable_", d.options.keep_numbers, out);
-  declare(d.define_timer, "timer", "Timer_", d.options.keep_numbers, out);
+  declare(d, d.define_variable, "variable", variable_name, out);
+  declare(d, d.define_timer, "timer", timer_name, out);
 
   std::optional<std::string> prev_statement;
   std::optional<std::string> prev_comment;

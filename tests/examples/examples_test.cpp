@@ -1,5 +1,6 @@
 // The example programs: each compiles, and its image survives ruld -s -k (with or without
-// -a) and a second compilation with the same instruction bytes in every record.
+// -a), or ruld -s -y with its own symbol listing, and a second compilation with the same
+// instruction bytes in every record.
 //
 // A program is a .rul file; a .inc file holds shared declarations and is only read through
 // include. Includes are opened relative to the current directory, so every program is
@@ -47,9 +48,13 @@ TEST_P(Example, CompilesAndRoundTripsThroughSource) {
     EXPECT_NE(line.find(".inc("), std::string::npos) << name << ": " << line;
 
   // -a goes on past the end of program to the last record; the source must still compile.
-  for (const std::string options : {"-s -k", "-s -k -a"}) {
-    ToolRun back =
-        run_in(dir, "ruld " + options + " -f back.rul a.pgm && rulc -f b.pgm -s b.sym back.rul");
+  // The listing of the first compilation gives the names back: ruld reads it without a
+  // warning, and the source it writes compiles to the same instructions as well.
+  for (const std::string options : {"-s -k", "-s -k -a", "-s -y a.sym"}) {
+    ToolRun ruld = run_in(dir, "ruld " + options + " -f back.rul a.pgm");
+    ASSERT_EQ(ruld.status, 0) << options << "\n" << ruld.err;
+    EXPECT_EQ(ruld.err, "") << options;
+    ToolRun back = run_in(dir, "rulc -w -f b.pgm -s b.sym back.rul");
     ASSERT_EQ(back.status, 0) << options << "\n" << back.err << "\n" << dir.read("back.rul");
 
     std::string a = dir.read("a.pgm"), b = dir.read("b.pgm");
