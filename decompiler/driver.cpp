@@ -199,9 +199,7 @@ void Driver::read_listing(std::string& out) {
   const ReadListing read = [this](void* buffer, std::size_t size) {
     return listing_.read(buffer, size);
   };
-  bool declared = false;
   const DeclareConstants declare = [&](std::string_view lines) {
-    declared = declared || !lines.empty();
     out += lines;
     if (out.size() >= kDeclarationsHeld) {
       write_output(out);
@@ -220,7 +218,6 @@ void Driver::read_listing(std::string& out) {
                               name.c_str(), os::last_error_text().c_str())};
   }
   listing_.close();
-  if (declared) out += '\n';
   d_.names = &names_;
 }
 

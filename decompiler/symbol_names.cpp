@@ -37,6 +37,8 @@ const std::string kRule(80, '-');
 // on the left also left-aligned in 28 and followed by two blanks.
 constexpr std::size_t kValueWidth = 8;
 constexpr std::size_t kLeftNameWidth = 28;
+// A numeric constant holds 0..65535.
+constexpr unsigned kConstantLimit = 65536;
 
 // The listing as lines, read in chunks; each line without its line end and a CR before it.
 class Lines {
@@ -130,12 +132,11 @@ std::optional<unsigned> small_number(std::string_view digits, unsigned limit) {
   return value;
 }
 
-// Whether the text is what "%d" prints for some int: such a value was a numeric constant.
-bool is_int_text(std::string_view text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() &&
-         std::to_string(value) == text;
+// Whether the text is what "%d" prints for a value a numeric constant can hold; any other
+// text was a string constant's.
+bool is_number_text(std::string_view text) {
+  const std::optional<unsigned> value = small_number(text, kConstantLimit);
+  return value && std::to_string(*value) == text;
 }
 
 // What a text of the listing is shown as on the terminal: control characters as '?'.
@@ -240,6 +241,8 @@ class ListingReader {
   void finish() {
     if (section_ == Section::UserConstants) end_user_constants();
   }
+  // Whether any constant has been declared.
+  bool declared() const { return declared_; }
 
  private:
   enum class Section { Variables, UserConstants, Rest };
@@ -375,9 +378,10 @@ class ListingReader {
     if (!left && !first_right_) first_right_ = std::string(e.name);
     const std::string name(e.name);
     const std::string line =
-        is_int_text(e.value)
+        is_number_text(e.value)
             ? tarsel::strprintf("constant %s = %s;\n", name.c_str(), std::string(e.value).c_str())
             : tarsel::strprintf("constant %s = \"%s\";\n", name.c_str(), shown(e.value).c_str());
+    declared_ = true;
     if (left) {
       declare_(line);
       return;
@@ -403,6 +407,7 @@ class ListingReader {
   Section section_ = Section::Rest;
   bool in_head_ = false;
   bool constants_begun_ = false;
+  bool declared_ = false;
   std::unordered_set<std::string> taken_;  // the names of variables and timers kept
   std::optional<std::string> last_left_, first_right_, last_right_;
   std::string held_;  // declarations of the right column, in order
@@ -426,6 +431,7 @@ ListingResult read_symbol_listing(const ReadListing& read, const std::string& li
   }
   if (first) return ListingResult::NotAListing;
   reader.finish();
+  if (reader.declared()) declare("\n");
   return ListingResult::Read;
 }
 

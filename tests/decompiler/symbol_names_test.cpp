@@ -99,7 +99,8 @@ const std::string kShapedVariables =
     "                                        T13  lonely\n";
 
 // Seven user constants: the left column holds four, the right three, rows (1,5) (2,6) (3,7)
-// and (4). Texts may hold blanks or be empty; long names and texts push the columns.
+// and (4). Texts may hold blanks or be empty; long names and texts push the columns. A
+// numeric constant holds 0..65535, so -5 was a text, and "5" comes back as a number.
 const std::string kShapedConstants =
     "7        A_long_constant_name_of_36_characters  a b  c   Spaced\n"
     "A/3      Door                                   empty\n"
@@ -110,10 +111,11 @@ const char kShapedDeclarations[] =
     "constant A_long_constant_name_of_36_characters = 7;\n"
     "constant Door = \"A/3\";\n"
     "constant Long_text = \"a text longer than eight\";\n"
-    "constant Neg = -5;\n"
+    "constant Neg = \"-5\";\n"
     "constant Spaced = \"a b  c\";\n"
     "constant empty = \"\";\n"
-    "constant five = 5;\n";
+    "constant five = 5;\n"
+    "\n";
 
 void expect_shaped(const Read& r) {
   EXPECT_EQ(r.result, ListingResult::Read);
@@ -250,7 +252,7 @@ std::vector<BadCase> bad_cases() {
            tarsel::strprintf("%-8s %-28s  %-8s %s\n", "3", "fig", "6", "Variable_3") +
            tarsel::strprintf("%-8s %-28s  \n", "4", "kiwi"),
        {{0, "apple"}},
-       "constant fig = 3;\nconstant kiwi = 5;\n",
+       "constant fig = 3;\nconstant kiwi = 5;\n\n",
        warned(16, "\"apple\" already names another entry; entry ignored") +
            warned(17, "\"else\" is a keyword; entry ignored") +
            warned(17, "constant \"lemon\" has a double quote in its text, which a string "
@@ -260,7 +262,7 @@ std::vector<BadCase> bad_cases() {
            warned(19, "constant \"kiwi\" out of alphabetical order or listed twice; entry "
                       "ignored")},
       {"a constant row that is no entry", "", "12345678\n9        ok\n", {},
-       "constant ok = 9;\n", warned(14, "not an entry of a symbol listing; line ignored")},
+       "constant ok = 9;\n\n", warned(14, "not an entry of a symbol listing; line ignored")},
   };
 }
 
@@ -324,20 +326,22 @@ TEST(SymbolListing, DeclaresEveryConstantOfALargeListing) {
   auto name = [](int i) { return tarsel::strprintf("c%06d", i); };
   std::string rows;
   for (int j = 0; j < half; ++j) {
-    rows += tarsel::strprintf("%-8d %-28s  ", j, name(j).c_str());
-    if (j + half < kCount) rows += tarsel::strprintf("%-8d %s", j + half, name(j + half).c_str());
+    rows += tarsel::strprintf("%-8d %-28s  ", j % 1000, name(j).c_str());
+    if (j + half < kCount)
+      rows += tarsel::strprintf("%-8d %s", (j + half) % 1000, name(j + half).c_str());
     rows += "\n";
   }
   const Read r = read_listing(listing(row(0, "v"), rows), 1 << 16);
   EXPECT_EQ(r.err, "");
   std::vector<std::string> declared;
   std::istringstream lines(r.declarations);
-  for (std::string line; std::getline(lines, line);) declared.push_back(line);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) declared.push_back(line);
   std::sort(declared.begin(), declared.end());
   ASSERT_EQ(declared.size(), static_cast<std::size_t>(kCount));
   for (int i = 0; i < kCount; ++i)
     if (declared[static_cast<std::size_t>(i)] !=
-        tarsel::strprintf("constant %s = %d;", name(i).c_str(), i))
+        tarsel::strprintf("constant %s = %d;", name(i).c_str(), i % 1000))
       FAIL() << "constant " << i << ": " << declared[static_cast<std::size_t>(i)];
 }
 
