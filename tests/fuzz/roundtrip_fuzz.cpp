@@ -1,6 +1,7 @@
 // libFuzzer target: a program that compiles (without -m) is turned back into source as
-// `ruld -s -k` does and compiled again, in process. Both images must hold the same
-// instruction bytes record for record, apart from what an image cannot show (Slack below).
+// `ruld -s -k` does, and as `ruld -s -y` does with the symbol listing rulc wrote, and
+// compiled again, in process. The images must hold the same instruction bytes record for
+// record, apart from what an image cannot show (Slack below).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,8 +15,10 @@
 #include "common/instruction_set.h"
 #include "compiler/driver.h"
 #include "compiler/rulc.h"
+#include "compiler/symbol_listing.h"
 #include "decompiler/ruld.h"
 #include "tests/fuzz/compile_options.h"
+#include "tests/fuzz/named_source.h"
 
 namespace {
 
@@ -127,7 +130,7 @@ std::string hex(const Instruction& i) {
 }
 
 [[noreturn]] void fail(const std::string& what, const std::string& source) {
-  std::fprintf(stderr, "round trip: %s\n---- ruld -s -k wrote:\n%s----\n", what.c_str(),
+  std::fprintf(stderr, "round trip: %s\n---- ruld wrote:\n%s----\n", what.c_str(),
                source.c_str());
   std::abort();
 }
@@ -160,16 +163,34 @@ void compare(const std::vector<std::uint8_t>& first, const std::vector<std::uint
   }
 }
 
+// The image, and the symbol listing when listing is given.
 std::optional<std::vector<std::uint8_t>> compile(const rulc::Options& options, std::string text,
-                                                 std::string& messages) {
+                                                 std::string& messages,
+                                                 std::string* listing = nullptr) {
   rulc::Compilation c{tarsel::TextSink(&messages)};
   c.options = options;
   try {
-    return rulc::compile_text(c, "fuzz.rul", std::move(text));
+    std::vector<std::uint8_t> image = rulc::compile_text(c, "fuzz.rul", std::move(text));
+    if (listing) *listing = rulc::dump_symbols(c);
+    return image;
   } catch (const rulc::FatalError& e) {
     messages += e.text;
     return std::nullopt;
   }
+}
+
+void compile_back(const std::vector<std::uint8_t>& first, const std::string& source) {
+  rulc::Options quiet;
+  quiet.give_warnings = false;
+  std::string messages;
+  const std::optional<std::vector<std::uint8_t>> second = compile(quiet, source, messages);
+  if (!second) {
+    // rulc refuses an empty program, and a dropped If can leave its rule's lines stranded.
+    const Program a = program_of(first);
+    if (a.records.size() <= 1 || a.dropped_if) return;
+    fail("the second compilation failed: " + messages, source);
+  }
+  compare(first, *second, source);
 }
 
 }  // namespace
@@ -179,27 +200,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rulc::Options options = rulc::fuzz::compile_options(data[0]);
   // Call records of -m hold what no instruction means.
   options.macro_calls = false;
-  std::string messages;
-  const std::optional<std::vector<std::uint8_t>> first =
-      compile(options, std::string(reinterpret_cast<const char*>(data) + 1, size - 1), messages);
+  std::string messages, listing;
+  const std::optional<std::vector<std::uint8_t>> first = compile(
+      options, std::string(reinterpret_cast<const char*>(data) + 1, size - 1), messages, &listing);
   if (!first) return 0;
+  const ruld::Image image(first->data(), tarsel::kImageSize);
 
   ruld::Decompilation d;
   d.options.rulc_source = true;
   d.options.keep_numbers = true;
   std::string source;
-  ruld::dump_output(d, ruld::Image(first->data(), tarsel::kImageSize), source);
+  ruld::dump_output(d, image, source);
+  compile_back(*first, source);
 
-  rulc::Options quiet;
-  quiet.give_warnings = false;
-  messages.clear();
-  const std::optional<std::vector<std::uint8_t>> second = compile(quiet, source, messages);
-  if (!second) {
-    // rulc refuses an empty program, and a dropped If can leave its rule's lines stranded.
-    const Program a = program_of(*first);
-    if (a.records.size() <= 1 || a.dropped_if) return 0;
-    fail("the second compilation failed: " + messages, source);
-  }
-  compare(*first, *second, source);
+  std::string warnings;
+  ruld::Options named;
+  named.rulc_source = true;
+  const std::optional<std::string> with_names =
+      ruld::fuzz::named_source(listing, image, named, warnings);
+  if (!with_names) fail("the listing rulc wrote is no symbol listing:\n" + listing, "");
+  compile_back(*first, *with_names);
   return 0;
 }
