@@ -46,8 +46,10 @@ class Lines {
   explicit Lines(const ReadListing& read) : read_(read), buffer_(kChunkSize) {}
 
   enum class Got { Line, End, Error };
-  // too_long: the line went on past kLineMax, and only its start is in line.
-  Got next(std::string& line, bool& too_long) {
+  // too_long: the line went on past kLineMax, and only its start is in line. With
+  // stop_when_too_long the rest of such a line is left unread: an endless input without a
+  // line end (/dev/zero) then ends the first line at once.
+  Got next(std::string& line, bool& too_long, bool stop_when_too_long = false) {
     line.clear();
     too_long = false;
     bool any = false;
@@ -68,7 +70,10 @@ class Lines {
           nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - from) : end_ - pos_;
       const std::size_t kept = std::min(piece, kLineMax - line.size());
       line.append(from, kept);
-      if (kept < piece) too_long = true;
+      if (kept < piece) {
+        too_long = true;
+        if (stop_when_too_long) return finish(line);
+      }
       pos_ += piece;
       if (nl) {
         ++pos_;
@@ -422,7 +427,7 @@ ListingResult read_symbol_listing(const ReadListing& read, const std::string& li
   bool too_long = false;
   bool first = true;
   for (;;) {
-    const Lines::Got got = lines.next(line, too_long);
+    const Lines::Got got = lines.next(line, too_long, first);
     if (got == Lines::Got::Error) return ListingResult::ReadError;
     if (got == Lines::Got::End) break;
     if (first && (too_long || line != kVariablesByNumber)) return ListingResult::NotAListing;
