@@ -403,7 +403,8 @@ struct MacroState {
 
 // Everything one compilation works on. A test or a fuzzer may run many in one process.
 struct Compilation {
-  explicit Compilation(tarsel::TextSink sink = {}) : err(sink) {}
+  // A source's strings and names reach the messages: none may drive the terminal.
+  explicit Compilation(tarsel::TextSink sink = {}) : err(sink) { err.mask_control_characters(); }
 
   Options options;
   tarsel::TextSink err;             // standard error, or a test's string

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/format.h"
+#include "common/text_sink.h"
 #include "compiler/diagnostics.h"
 
 namespace rulc {
@@ -22,10 +23,11 @@ const std::string kRule = std::string(80, '-') + "\n";
 const std::string kNoVariable(40, ' ');
 
 // Text handed on in pieces of at least kPieceSize. Room is made without clearing it first:
-// whoever asks for it fills all of it.
+// whoever asks for it fills all of it. A masking one writes control characters as '?'.
 class Pieces {
  public:
-  explicit Pieces(std::function<void(std::string_view)> emit) : emit_(std::move(emit)) {}
+  explicit Pieces(std::function<void(std::string_view)> emit, bool masking = false)
+      : emit_(std::move(emit)), masking_(masking) {}
   Pieces(const Pieces&) = delete;
   Pieces& operator=(const Pieces&) = delete;
 
@@ -44,6 +46,7 @@ class Pieces {
     filled(p + s.size());
   }
   void flush() {
+    if (masking_) tarsel::mask_control_characters(data_.get(), size_);
     if (size_ != 0) emit_(std::string_view(data_.get(), size_));
     size_ = 0;
   }
@@ -57,16 +60,18 @@ class Pieces {
   }
 
   std::function<void(std::string_view)> emit_;
+  bool masking_;
   std::unique_ptr<char[]> data_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
 };
 
-// The listing's text, handed on in pieces.
+// The listing's text, handed on in pieces. A source's strings and names reach it: none may
+// drive the terminal of whoever reads it.
 class Out : public Pieces {
  public:
   explicit Out(const std::function<void(std::string_view)>& emit)
-      : Pieces([&emit](std::string_view piece) { emit(piece); }) {}
+      : Pieces([&emit](std::string_view piece) { emit(piece); }, true) {}
 
   void printf(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
     scratch_.clear();
