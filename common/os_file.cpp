@@ -61,6 +61,16 @@ bool file_id(const std::string& name, FileId& id) {
 
 }  // namespace
 
+bool file_key(Handle h, FileKey& key) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h == kInvalidHandle ||
+      !::GetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(h)), &info))
+    return false;
+  key.volume = info.dwVolumeSerialNumber;
+  key.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
 Handle open_read(const std::string& name) { return ::_open(name.c_str(), _O_RDONLY | _O_BINARY); }
 
 namespace {
@@ -135,6 +145,14 @@ bool file_id(const std::string& name, FileId& id) {
 }
 
 }  // namespace
+
+bool file_key(Handle h, FileKey& key) {
+  struct stat st;
+  if (::fstat(h, &st) != 0) return false;
+  key.volume = static_cast<unsigned long long>(st.st_dev);
+  key.index = static_cast<unsigned long long>(st.st_ino);
+  return true;
+}
 
 Handle open_read(const std::string& name) {
   int fd;
@@ -355,6 +373,14 @@ Identity identify(const std::string& name) {
 }
 
 }  // namespace
+
+bool names_file(const std::string& name, const FileKey& key) {
+  int saved = errno;
+  FileId id;
+  bool same = file_id(name, id) && id.regular && id.volume == key.volume && id.index == key.index;
+  errno = saved;
+  return same;
+}
 
 bool same_file(const std::string& a, const std::string& b) {
   int saved = errno;

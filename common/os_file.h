@@ -19,6 +19,18 @@ long long read(Handle h, void* buffer, std::size_t size);
 bool write_all(Handle h, const void* buffer, std::size_t size);
 bool close(Handle h);
 
+// What tells one file from another, whoever names it: device and inode, or volume and index.
+struct FileKey {
+  unsigned long long volume = 0;
+  unsigned long long index = 0;
+  bool operator==(const FileKey&) const = default;
+};
+
+// The key of the open file h; false when the system cannot tell.
+bool file_key(Handle h, FileKey& key);
+// Whether name is, after its links, the regular file of key.
+bool names_file(const std::string& name, const FileKey& key);
+
 // A file open for reading in binary mode, closed when it goes.
 class InputFile {
  public:
@@ -41,6 +53,7 @@ class InputFile {
     return handle_ != kInvalidHandle;
   }
   bool is_open() const { return handle_ != kInvalidHandle; }
+  bool key(FileKey& key) const { return file_key(handle_, key); }
   // Bytes read (0 at end of file) or -1 on error.
   long long read(void* buffer, std::size_t size) { return os::read(handle_, buffer, size); }
   void close() {

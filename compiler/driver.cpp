@@ -58,6 +58,7 @@ class Driver {
   void refuse_output_over_input();
   void open_outputs();
   void write_outputs(const std::vector<std::uint8_t>& image);
+  void refuse_output_over_include(const std::string& name);
   [[noreturn]] void cannot_write(const std::string& name);
   const char* pn() const { return c_.program_name.c_str(); }
 
@@ -168,12 +169,22 @@ void Driver::cannot_write(const std::string& name) {
                                         tarsel::os::last_error_text().c_str())};
 }
 
+// Replacing a file the source read would destroy it, as for the source itself.
+void Driver::refuse_output_over_include(const std::string& name) {
+  for (const tarsel::os::FileKey& key : c_.scanner.included)
+    if (tarsel::os::names_file(name, key))
+      throw FatalError{3, tarsel::strprintf("%s: cannot write %s: it is an include file\n", pn(),
+                                            name.c_str())};
+}
+
 void Driver::write_outputs(const std::vector<std::uint8_t>& image) {
   if (!image_.write(image.data(), image.size()) || !image_.finish()) cannot_write(image_name_);
   dump_symbols(c_, [&](std::string_view piece) {
     if (!symbols_.write(piece.data(), piece.size())) cannot_write(symbol_name_);
   });
   if (!symbols_.finish()) cannot_write(symbol_name_);
+  refuse_output_over_include(image_name_);
+  refuse_output_over_include(symbol_name_);
   // both outputs are complete: only now do they replace what their names held
   if (!image_.commit()) cannot_write(image_name_);
   if (!symbols_.commit()) cannot_write(symbol_name_);

@@ -315,6 +315,7 @@ struct ScannerState {
   SourceInput input;                        // the file being read
   std::vector<IncludeFrame> include_stack;  // the files that include it, innermost last
   bool ended = false;                       // the main file is exhausted
+  std::vector<tarsel::os::FileKey> included;  // each file read as an include file, once
 };
 
 // Variable and timer numbers: who owns each, and the automatic counters.

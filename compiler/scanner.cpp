@@ -246,6 +246,10 @@ void Scanner::include_file() {
   std::string error;
   if (!open_source_file(name, included, error))
     throw FatalError{6, tarsel::strprintf("Can't open %s\n%s\n", name.c_str(), error.c_str())};
+  // no output may replace it
+  if (tarsel::os::FileKey key; included.file.key(key) &&
+                               std::find(s.included.begin(), s.included.end(), key) == s.included.end())
+    s.included.push_back(key);
   s.input = std::move(included);
   c_.working_filename = name;
 }
