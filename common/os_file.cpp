@@ -1,8 +1,11 @@
 // The operating-system calls of both tools, in one place: POSIX, and the Windows C runtime.
 #include "common/os_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <iterator>
 #include <cstring>
 #include <string>
 
@@ -102,6 +105,15 @@ bool replace_file(const std::string& from, const std::string& to) {
 }
 
 long process_id() { return ::_getpid(); }
+
+// The console's Ctrl-C ends the process without the handlers of a POSIX system: a temporary
+// file may stay, as after a kill.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {}
+};
+int keep_for_signals(const char*) { return -1; }
+void forget_for_signals(int) {}
 
 }  // namespace
 
@@ -209,6 +221,72 @@ bool replace_file(const std::string& from, const std::string& to) {
 
 long process_id() { return static_cast<long>(::getpid()); }
 
+// The signals that end a run the user or the system stops, which remove its temporary files.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A signal handler sees only what the whole process sees: the names of the temporary files
+// of the outputs not yet committed, each owned by its output, which clears its slot before
+// the name goes.
+std::atomic<const char*> temporaries_for_signals[8];
+std::atomic<bool> handlers_installed{false};
+
+extern "C" void remove_temporaries_and_end(int signal_number) {
+  for (std::atomic<const char*>& slot : temporaries_for_signals)
+    if (const char* name = slot.load()) ::unlink(name);
+  // the handler was reset to the default action on entry: the signal ends the process with
+  // its usual status once the handler returns and unblocks it
+  ::raise(signal_number);
+}
+
+void install_handlers() {
+  if (handlers_installed.exchange(true)) return;
+  struct sigaction action {};
+  action.sa_handler = remove_temporaries_and_end;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int s : kEndingSignals) sigaddset(&action.sa_mask, s);
+  for (int s : kEndingSignals) {
+    struct sigaction before {};
+    // a signal ignored when the run began (nohup, a background job) stays ignored
+    if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+      ::sigaction(s, &action, nullptr);
+  }
+  // a file-size limit is a failed write that the run reports, not the end of the process
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// Holds the ending signals back while a temporary file is made or goes and its name is
+// kept or forgotten, so that no signal finds the two apart.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kEndingSignals) sigaddset(&set, s);
+    ::sigprocmask(SIG_BLOCK, &set, &before_);
+  }
+  ~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// The slot that now holds name, or -1 when all are taken (that file may then stay behind).
+int keep_for_signals(const char* name) {
+  install_handlers();
+  for (int i = 0; i < static_cast<int>(std::size(temporaries_for_signals)); ++i) {
+    const char* empty = nullptr;
+    if (temporaries_for_signals[i].compare_exchange_strong(empty, name)) return i;
+  }
+  return -1;
+}
+
+void forget_for_signals(int slot) {
+  if (slot >= 0) temporaries_for_signals[slot].store(nullptr);
+}
+
 }  // namespace
 
 long long read(Handle h, void* buffer, std::size_t size) {
@@ -289,7 +367,11 @@ bool OutputFile::open(const std::string& name, bool text) {
     return true;
   }
   target_ = resolve_links(name);
-  handle_ = create_temporary(target_, text, temporary_);
+  {
+    EndingSignalsHeld held;
+    handle_ = create_temporary(target_, text, temporary_);
+    if (handle_ != kInvalidHandle) signal_slot_ = keep_for_signals(temporary_.c_str());
+  }
   if (handle_ != kInvalidHandle) {
     if (existing != kInvalidHandle) close(existing);
     return true;
@@ -320,7 +402,10 @@ bool OutputFile::finish() {
 
 bool OutputFile::commit() {
   if (temporary_.empty()) return true;
+  EndingSignalsHeld held;
   if (!replace_file(temporary_, target_)) return false;
+  forget_for_signals(signal_slot_);
+  signal_slot_ = -1;
   temporary_.clear();
   return true;
 }
@@ -330,8 +415,13 @@ void OutputFile::discard() {
   if (handle_ != kInvalidHandle) close(handle_);
   handle_ = kInvalidHandle;
   truncate_pending_ = false;
-  if (!temporary_.empty()) std::remove(temporary_.c_str());
-  temporary_.clear();
+  if (!temporary_.empty()) {
+    EndingSignalsHeld held;
+    std::remove(temporary_.c_str());
+    forget_for_signals(signal_slot_);
+    signal_slot_ = -1;
+    temporary_.clear();
+  }
   errno = saved;
 }
 

@@ -68,7 +68,8 @@ class InputFile {
 // An output of a run, replaced only when the run succeeds. A regular file (or one not there
 // yet) is written under a temporary name in its own directory and takes its name at commit;
 // a symbolic link has its target replaced. Anything else (a terminal, a pipe, a device) is
-// written directly. Until committed, destruction removes the temporary file.
+// written directly. Until committed, destruction removes the temporary file, and so do
+// SIGINT, SIGTERM and SIGHUP before they end the process as they would have.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -94,6 +95,7 @@ class OutputFile {
   Handle handle_ = kInvalidHandle;
   std::string target_;     // the file a temporary replaces
   std::string temporary_;  // empty when written directly or once committed
+  int signal_slot_ = -1;   // where the signal handlers find temporary_, if anywhere
   bool truncate_pending_ = false;  // written in place: emptied at the first write or finish
 };
 
