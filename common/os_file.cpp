@@ -1,6 +1,7 @@
 // The operating-system calls of both tools, in one place: POSIX, and the Windows C runtime.
 #include "common/os_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -17,6 +18,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -93,7 +95,23 @@ bool is_regular(Handle h) {
   return ::GetFileType(reinterpret_cast<HANDLE>(::_get_osfhandle(h))) == FILE_TYPE_DISK;
 }
 
-bool truncate_to_empty(Handle h) { return ::_chsize_s(h, 0) == 0; }
+Handle open_existing_update(const std::string& name, bool text) {
+  return ::_open(name.c_str(), _O_RDWR | mode_flag(text));
+}
+
+bool lock_whole(Handle h) {
+  OVERLAPPED at{};
+  return ::LockFileEx(reinterpret_cast<HANDLE>(::_get_osfhandle(h)), LOCKFILE_EXCLUSIVE_LOCK, 0,
+                      MAXDWORD, MAXDWORD, &at) != 0;
+}
+
+// Earlier contents are read and written back byte for byte; a text file's new contents are
+// written as text.
+void set_text_mode(Handle h, bool text) { ::_setmode(h, mode_flag(text)); }
+
+bool seek_start(Handle h) { return ::_lseeki64(h, 0, SEEK_SET) == 0; }
+long long position(Handle h) { return ::_telli64(h); }
+bool truncate_at(Handle h, long long size) { return ::_chsize_s(h, size) == 0; }
 
 // Links are left to the file system.
 std::string resolve_links(const std::string& name) { return name; }
@@ -113,6 +131,7 @@ class EndingSignalsHeld {
   EndingSignalsHeld() {}
 };
 int keep_for_signals(const char*) { return -1; }
+void install_handlers() {}
 void forget_for_signals(int) {}
 
 }  // namespace
@@ -196,7 +215,28 @@ bool is_regular(Handle h) {
   return ::fstat(h, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool truncate_to_empty(Handle h) { return ::ftruncate(h, 0) == 0; }
+Handle open_existing_update(const std::string& name, bool) { return open_retrying(name, O_RDWR); }
+
+// Advisory: two runs writing one file take turns.
+bool lock_whole(Handle h) {
+  int r;
+  do {
+    r = ::flock(h, LOCK_EX);
+  } while (r != 0 && errno == EINTR);
+  return r == 0;
+}
+
+void set_text_mode(Handle, bool) {}
+bool seek_start(Handle h) { return ::lseek(h, 0, SEEK_SET) == 0; }
+long long position(Handle h) { return static_cast<long long>(::lseek(h, 0, SEEK_CUR)); }
+
+bool truncate_at(Handle h, long long size) {
+  int r;
+  do {
+    r = ::ftruncate(h, static_cast<off_t>(size));
+  } while (r != 0 && errno == EINTR);
+  return r == 0;
+}
 
 std::string directory_part(const std::string& name);
 
@@ -360,6 +400,7 @@ Handle create_temporary(const std::string& target, bool text, std::string& tempo
 
 bool OutputFile::open(const std::string& name, bool text) {
   discard();
+  install_handlers();
   Handle existing = open_existing_write(name, text);
   if (existing == kInvalidHandle && errno != ENOENT) return false;
   if (existing != kInvalidHandle && !is_regular(existing)) {
@@ -377,30 +418,37 @@ bool OutputFile::open(const std::string& name, bool text) {
     return true;
   }
   if (existing == kInvalidHandle) return false;
-  // The directory takes no new file but the file itself may be written: replace it in place,
-  // emptied only when the run writes it.
+  // The directory takes no new file but the file itself may be written: it is written in
+  // place at commit, and read first so that a failed write can give it back.
+  Handle update = open_existing_update(name, text);
+  if (update != kInvalidHandle) {
+    close(existing);
+    existing = update;
+    readable_ = true;
+  }
   handle_ = existing;
-  truncate_pending_ = true;
+  in_place_ = true;
+  text_ = text;
   return true;
 }
 
 bool OutputFile::write(const void* data, std::size_t size) {
-  if (truncate_pending_) {
-    if (!truncate_to_empty(handle_)) return false;
-    truncate_pending_ = false;
+  if (in_place_) {
+    contents_.append(static_cast<const char*>(data), size);
+    return true;
   }
   return write_all(handle_, data, size);
 }
 
 bool OutputFile::finish() {
-  bool ok = !truncate_pending_ || truncate_to_empty(handle_);
-  truncate_pending_ = false;
+  if (in_place_) return true;
   Handle h = handle_;
   handle_ = kInvalidHandle;
-  return close(h) && ok;
+  return close(h);
 }
 
 bool OutputFile::commit() {
+  if (in_place_) return write_in_place();
   if (temporary_.empty()) return true;
   EndingSignalsHeld held;
   if (!replace_file(temporary_, target_)) return false;
@@ -410,11 +458,74 @@ bool OutputFile::commit() {
   return true;
 }
 
+namespace {
+
+// Writes size bytes at the start of h; reached is where the writing stopped, in the file.
+bool write_from_start(Handle h, const char* data, std::size_t size, long long& reached) {
+  reached = 0;
+  if (!seek_start(h)) return false;
+  bool ok = write_all(h, data, size);
+  int saved = errno;
+  reached = position(h);
+  if (reached < 0) reached = static_cast<long long>(size);  // the system cannot tell: all of it
+  errno = saved;
+  return ok;
+}
+
+// The earlier contents of h, read from its start.
+bool read_all(Handle h, std::string& contents) {
+  contents.clear();
+  if (!seek_start(h)) return false;
+  char buffer[64 * 1024];
+  for (long long n; (n = read(h, buffer, sizeof buffer)) != 0;) {
+    if (n < 0) return false;
+    contents.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+// Only the bytes written over are given back: a size limit that stopped the write allows
+// those, and what lies past them was never touched.
+bool OutputFile::write_in_place() {
+  in_place_ = false;
+  std::string earlier;
+  bool ok = lock_whole(handle_);
+  bool restorable = false;
+  if (ok && readable_) {
+    set_text_mode(handle_, false);
+    restorable = read_all(handle_, earlier);
+  }
+  long long reached = 0;
+  if (ok) {
+    set_text_mode(handle_, text_);
+    ok = write_from_start(handle_, contents_.data(), contents_.size(), reached) &&
+         truncate_at(handle_, reached);
+  }
+  if (!ok && restorable && reached > 0) {
+    int saved = errno;
+    set_text_mode(handle_, false);
+    const std::size_t back = std::min(earlier.size(), static_cast<std::size_t>(reached));
+    long long unused;
+    write_from_start(handle_, earlier.data(), back, unused);
+    if (reached > static_cast<long long>(earlier.size()))
+      truncate_at(handle_, static_cast<long long>(earlier.size()));
+    errno = saved;
+  }
+  std::string().swap(contents_);
+  Handle h = handle_;
+  handle_ = kInvalidHandle;
+  ok = close(h) && ok;
+  return ok;
+}
+
 void OutputFile::discard() {
   int saved = errno;
   if (handle_ != kInvalidHandle) close(handle_);
   handle_ = kInvalidHandle;
-  truncate_pending_ = false;
+  in_place_ = readable_ = false;
+  std::string().swap(contents_);
   if (!temporary_.empty()) {
     EndingSignalsHeld held;
     std::remove(temporary_.c_str());

@@ -67,8 +67,10 @@ class InputFile {
 
 // An output of a run, replaced only when the run succeeds. A regular file (or one not there
 // yet) is written under a temporary name in its own directory and takes its name at commit;
-// a symbolic link has its target replaced. Anything else (a terminal, a pipe, a device) is
-// written directly. Until committed, destruction removes the temporary file, and so do
+// a symbolic link has its target replaced. Where the directory takes no new file but the
+// file may be written, its new contents are held until commit and written over it there,
+// under a lock, given back as they were when that fails. Anything else (a terminal, a pipe,
+// a device) is written directly. Until committed, destruction removes the temporary file, and so do
 // SIGINT, SIGTERM and SIGHUP before they end the process as they would have.
 class OutputFile {
  public:
@@ -86,7 +88,7 @@ class OutputFile {
   bool write(const void* data, std::size_t size);
   // Completes the output and closes it; false when that fails.
   bool finish();
-  // Gives a finished output its name; false when the rename fails.
+  // Gives a finished output its name, or writes it in place; false when that fails.
   bool commit();
   // Closes the output and removes the temporary file; the file of that name stays as it was.
   void discard();
@@ -96,7 +98,12 @@ class OutputFile {
   std::string target_;     // the file a temporary replaces
   std::string temporary_;  // empty when written directly or once committed
   int signal_slot_ = -1;   // where the signal handlers find temporary_, if anywhere
-  bool truncate_pending_ = false;  // written in place: emptied at the first write or finish
+  // Written in place: the new contents, held until commit.
+  bool in_place_ = false;
+  bool readable_ = false;  // its earlier contents can be read, and so given back
+  bool text_ = false;
+  std::string contents_;
+  bool write_in_place();
 };
 
 // The system's text for the last failed call, and a way to clear the error number.
