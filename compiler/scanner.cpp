@@ -132,6 +132,13 @@ class Scanner {
   bool read_up_to(std::size_t ahead);
   // Where the run of characters of this class that goes on from pos + n ends, reading on
   // only when it reaches the end of the text at hand.
+  // The same within the text at hand only.
+  template <std::uint8_t kKind>
+  std::size_t run_at_hand(std::size_t n) {
+    const char* p = at();
+    while (is(kKind, p[n])) ++n;
+    return n;
+  }
   template <std::uint8_t kKind>
   std::size_t run(std::size_t n) {
     const char* p = at();
@@ -162,6 +169,14 @@ class Scanner {
   void number();
   [[gnu::noinline]] void string_or_quote();
   [[gnu::noinline]] void skip_comment();
+  // A run of blanks, which leaves one blank in the statement text, is dropped as it is
+  // read: the run may have no end.
+  void skip_blanks() {
+    in().pos += run_at_hand<kBlank>(1);
+    if (at_hand() == 0) [[unlikely]]
+      skip_blanks_on();
+  }
+  [[gnu::noinline]] void skip_blanks_on();
 
   Compilation& c_;
   Lexeme& out_;
@@ -200,6 +215,10 @@ bool Scanner::read_up_to(std::size_t ahead) {
     }
   }
   return true;
+}
+
+void Scanner::skip_blanks_on() {
+  while (at_hand() == 0 && has_char(0) && is_blank(peek_char())) in().pos += run_at_hand<kBlank>(0);
 }
 
 void Scanner::add_token_text() { append_comment(c_, out_.text); }
@@ -429,7 +448,7 @@ void Scanner::scan() {
     switch (ch) {
       case ' ':
       case '\t': {
-        in().pos += run<kBlank>(1);
+        skip_blanks();
         append_comment(c_, kOneBlank);
         continue;
       }
