@@ -393,7 +393,11 @@ double Parser::number_expr(int position, const double* first) {
 // string = STRING_LITERAL | STRING_CONST_NAME | STRING_PARAM
 String Parser::string_value() {
   switch (peek()) {
-    case T_STRING_LITERAL: return String{take().sval, 0, ""};
+    case T_STRING_LITERAL:
+      // parse errors quote the token's text, not its value: the value can move on, which
+      // keeps one copy fewer of a long literal
+      take();
+      return String{std::move(buffer_.sval), 0, ""};
     case T_STRING_CONST_NAME: {
       const Symbol* s = take().symbol;
       return String{s->string, 0, s->sname};

@@ -85,6 +85,14 @@ Chunk read_chunk(SourceInput& in) {
     if (unread > 0) std::memcpy(grown.get(), in.text.get() + in.pos, unread);
     in.text = std::move(grown);
     in.room = room;
+  } else if (in.room > 4 * kChunkSize && unread < in.room / 8) {
+    // the long token that grew the buffer is done with: its room goes back
+    std::size_t room = kChunkSize;
+    while (room - unread <= kChunkSize / 2) room *= 2;
+    auto smaller = std::make_unique_for_overwrite<char[]>(room + kSentinel);
+    std::memcpy(smaller.get(), in.text.get() + in.pos, unread);
+    in.text = std::move(smaller);
+    in.room = room;
   } else if (in.pos > 0) {
     std::memmove(in.text.get(), in.text.get() + in.pos, unread);
   }

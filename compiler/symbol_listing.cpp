@@ -41,6 +41,13 @@ class Pieces {
     if (size_ >= kPieceSize) flush();
   }
   void text(std::string_view s) {
+    // a long text goes out a piece at a time instead of through room of its own size
+    while (s.size() > kPieceSize) [[unlikely]] {
+      char* p = room(kPieceSize);
+      std::memcpy(p, s.data(), kPieceSize);
+      filled(p + kPieceSize);
+      s.remove_prefix(kPieceSize);
+    }
     char* p = room(s.size());
     if (!s.empty()) std::memcpy(p, s.data(), s.size());
     filled(p + s.size());
@@ -80,6 +87,7 @@ class Out : public Pieces {
     tarsel::append_vprintf(scratch_, fmt, args);
     va_end(args);
     text(scratch_);
+    if (scratch_.capacity() > kPieceSize) std::string().swap(scratch_);
   }
 
  private:
@@ -430,6 +438,22 @@ void numbered_rows(Out& out, const std::vector<const Symbol*>& variables,
   }
 }
 
+// The entry of a constant whose text or name is longer than a piece, a piece at a time.
+void long_constant_entry(Out& out, const Symbol* s, std::string_view text, bool left) {
+  const std::string_view name = s->sname.view();
+  if (s->stype == ST_NUMERIC_CONSTANT) {
+    out.printf("%-8d ", s->number);
+  } else {
+    out.text(text);
+    if (text.size() < 8) out.text(std::string(8 - text.size(), ' '));
+    out.text(" ");
+  }
+  out.text(name);
+  if (!left) return out.text("\n");
+  if (name.size() < 28) out.text(std::string(28 - name.size(), ' '));
+  out.text("  ");
+}
+
 // "%-8d %-28s  " or "%-8s %-28s  " on the left, "%-8d %s\n" or "%-8s %s\n" on the right,
 // written into room made for the whole entry: blanks go down first in stores of a fixed
 // size, and the value and the name over them. A name holds no NUL byte, so its view prints
@@ -438,6 +462,8 @@ void constant_entry(Out& out, const Symbol* const& s, bool left) {
   const bool numeric = s->stype == ST_NUMERIC_CONSTANT;
   const std::string_view text = numeric ? std::string_view() : std::string_view(s->string.c_str());
   const std::string_view name = s->sname.view();
+  if (text.size() + name.size() > kPieceSize) [[unlikely]]
+    return long_constant_entry(out, s, text, left);
   char* const row = out.room(text.size() + name.size() + 64);
   std::memset(row, ' ', 16);
   char* p = numeric ? std::to_chars(row, row + 16, s->number).ptr : put(row, text);
