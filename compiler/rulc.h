@@ -320,10 +320,10 @@ struct ScannerState {
 
 // Variable and timer numbers: who owns each, and the automatic counters.
 struct Numbering {
-  // owner name per variable number; empty = free
-  std::vector<std::string> variable_used = std::vector<std::string>(tarsel::kVariableCount);
+  // owner name per variable number, a view of the name the symbol table keeps; empty = free
+  std::vector<Text> variable_used = std::vector<Text>(tarsel::kVariableCount);
   // the same for timer numbers
-  std::vector<std::string> timer_used = std::vector<std::string>(tarsel::kTimerCount);
+  std::vector<Text> timer_used = std::vector<Text>(tarsel::kTimerCount);
   int last_variable_used = 0;              // next automatic variable number
   int last_timer_used = 0;                 // next automatic timer number
   bool variable_init = false;              // an initial value has been declared

@@ -74,29 +74,29 @@ void end_text(SourceInput& in) { std::memset(in.text.get() + in.end, 0, kSentine
 enum class Chunk { read, end, failed };
 
 // Reads the next chunk of the file after the unread text, which moves to the front of the
-// buffer first. The buffer is not cleared before a read, and grows only when the unread
-// text, a token longer than a chunk, leaves less than half a chunk free.
-Chunk read_chunk(SourceInput& in) {
+// buffer first, with the keep bytes before it. The buffer is not cleared before a read, and
+// grows only when that text, a token longer than a chunk, leaves less than half a chunk free.
+Chunk read_chunk(SourceInput& in, std::size_t keep = 0) {
   if (!in.file.is_open()) return Chunk::end;
-  const std::size_t unread = in.end - in.pos;
-  if (in.room - unread <= kChunkSize / 2) {
-    const std::size_t room = in.room == 0 ? kChunkSize : 2 * in.room;
-    auto grown = std::make_unique_for_overwrite<char[]>(room + kSentinel);
-    if (unread > 0) std::memcpy(grown.get(), in.text.get() + in.pos, unread);
-    in.text = std::move(grown);
-    in.room = room;
-  } else if (in.room > 4 * kChunkSize && unread < in.room / 8) {
+  const std::size_t start = in.pos - keep;
+  const std::size_t unread = in.end - start;
+  std::size_t room = in.room;
+  if (room - unread <= kChunkSize / 2) {
+    room = room == 0 ? kChunkSize : 2 * room;
+  } else if (room > 4 * kChunkSize && unread < room / 8) {
     // the long token that grew the buffer is done with: its room goes back
-    std::size_t room = kChunkSize;
+    room = kChunkSize;
     while (room - unread <= kChunkSize / 2) room *= 2;
-    auto smaller = std::make_unique_for_overwrite<char[]>(room + kSentinel);
-    std::memcpy(smaller.get(), in.text.get() + in.pos, unread);
-    in.text = std::move(smaller);
-    in.room = room;
-  } else if (in.pos > 0) {
-    std::memmove(in.text.get(), in.text.get() + in.pos, unread);
   }
-  in.pos = 0;
+  if (room != in.room) {
+    auto moved = std::make_unique_for_overwrite<char[]>(room + kSentinel);
+    if (unread > 0) std::memcpy(moved.get(), in.text.get() + start, unread);
+    in.text = std::move(moved);
+    in.room = room;
+  } else if (start > 0) {
+    std::memmove(in.text.get(), in.text.get() + start, unread);
+  }
+  in.pos = keep;
   in.end = unread;
   char* text = in.text.get();
   const std::size_t from = in.end;
@@ -206,9 +206,27 @@ std::size_t Scanner::run_on(std::uint8_t kind, std::size_t n) {
 }
 
 bool Scanner::read_up_to(std::size_t ahead) {
-  keep_token_text();
+  // The last token's text, which a parse error at the end of the input quotes, stays in the
+  // buffer before the text at hand, with what lies between: a long token is then kept once,
+  // not copied aside. A token with more text between it and the text at hand than its own
+  // length (blanks that may have no end) is copied aside instead.
+  const auto base = reinterpret_cast<std::uintptr_t>(in().text.get());
+  const auto last = reinterpret_cast<std::uintptr_t>(out_.text.data());
+  const auto pos = base + in().pos;
+  const std::size_t size = out_.text.size();
+  const bool in_buffer = base != 0 && last >= base && last + size <= pos && pos - (last + size) <= size;
+  const std::size_t keep = in_buffer ? pos - last : 0;
+  if (!in_buffer) keep_token_text();
+  struct Rebase {
+    Scanner& s;
+    bool in_buffer;
+    std::size_t keep, size;
+    ~Rebase() {
+      if (in_buffer) s.out_.text = std::string_view(s.in().text.get() + s.in().pos - keep, size);
+    }
+  } rebase{*this, in_buffer, keep, size};
   while (ahead >= at_hand()) {
-    switch (read_chunk(in())) {
+    switch (read_chunk(in(), keep)) {
       case Chunk::read: break;
       case Chunk::end: return false;
       case Chunk::failed: {

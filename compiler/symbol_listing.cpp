@@ -421,20 +421,32 @@ void sort_by_name(std::vector<const Entry*>& entries) {
   for (std::size_t i = 0; i < n; ++i) entries[i] = keyed[i].entry;
 }
 
+// The entry of a row for a name longer than a piece (longer than "%-33s" pads), a piece at
+// a time.
+void long_numbered_name(Out& out, char kind, const Symbol& s, std::string_view after) {
+  out.printf("%c%-2d  ", kind, s.snumber);
+  out.text(s.sname.view());
+  out.text(after);
+}
+
 // Variables in the left column, timers in the right, as many rows as the longer list.
 void numbered_rows(Out& out, const std::vector<const Symbol*>& variables,
                    const std::vector<const Symbol*>& timers) {
   out.text("No.  Name                               No.  Name\n");
   out.text(kRule);
   for (std::size_t k = 0; k < variables.size() || k < timers.size(); ++k) {
-    if (k < variables.size())
-      out.printf("V%-2d  %-33s  ", variables[k]->snumber, variables[k]->sname.c_str());
-    else
+    if (k >= variables.size())
       out.text(kNoVariable);
-    if (k < timers.size())
-      out.printf("T%-2d  %s\n", timers[k]->snumber, timers[k]->sname.c_str());
+    else if (variables[k]->sname.size() > kPieceSize) [[unlikely]]
+      long_numbered_name(out, 'V', *variables[k], "  ");
     else
+      out.printf("V%-2d  %-33s  ", variables[k]->snumber, variables[k]->sname.c_str());
+    if (k >= timers.size())
       out.text("\n");
+    else if (timers[k]->sname.size() > kPieceSize) [[unlikely]]
+      long_numbered_name(out, 'T', *timers[k], "\n");
+    else
+      out.printf("T%-2d  %s\n", timers[k]->snumber, timers[k]->sname.c_str());
   }
 }
 

@@ -74,7 +74,7 @@ void emit_initial_value(Compilation& c, const Symbol& s) {
 }  // namespace
 
 int get_variable_number(Compilation& c, int kind, bool reserve_one, const Number* written,
-                        const std::string& owner) {
+                        Text owner) {
   Numbering& n = c.numbering;
   if (kind == ST_TIMER) {
     int t = timer_number(c, written);

@@ -27,8 +27,9 @@ inline constexpr std::string_view kGuardName = tarsel::kGuardVariableName;
 void define_variable_numeric(Compilation& c, int type, const Number* variable_no, Symbol* variable,
                              const Number* number, bool initialize);
 
-// The next variable or timer number (or the written one, checked) recorded for owner.
+// The next variable or timer number (or the written one, checked) recorded for owner, a text
+// the symbol table keeps.
 int get_variable_number(Compilation& c, int kind, bool reserve_one, const Number* written,
-                        const std::string& owner);
+                        Text owner);
 
 }  // namespace rulc

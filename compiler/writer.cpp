@@ -163,7 +163,7 @@ std::vector<std::uint8_t> build_image(Compilation& c) {
   std::vector<std::uint8_t> image(tarsel::kImageSize, 0);
   std::size_t written = 0;
   if (preamble) {
-    const int number = get_variable_number(c, ST_VARIABLE, false, nullptr, std::string(kGuardName));
+    const int number = get_variable_number(c, ST_VARIABLE, false, nullptr, c.symbols.keep(kGuardName));
     if (guard) guard->snumber = number;
     w.var_pgm[2] = static_cast<std::uint8_t>(number & 0xFF);
     w.var_pgm[tarsel::kRecordSize + 2] = static_cast<std::uint8_t>(number & 0xFF);

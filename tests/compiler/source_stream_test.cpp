@@ -68,6 +68,12 @@ TEST(SourceStream, TokensAndLineEndsAcrossPieces) {
       {"a token longer than a piece, quoted whole",
        decl + "\nif (x > 1) x = 2 \"" + std::string(3 * kPiece, 's') + "\";\n", 1,
        "(2): FATAL: parse error at '\"" + std::string(3 * kPiece, 's') + "\"'\n"},
+      {"a token longer than a piece, quoted at the end of the input read after it",
+       decl + "\nvariable " + std::string(3 * kPiece, 'n') + "\n\n  \n", 1,
+       "(5): FATAL: parse error at '" + std::string(3 * kPiece, 'n') + "'\n"},
+      {"the same after blanks longer than the token",
+       decl + "\nvariable " + std::string(3 * kPiece, 'n') + std::string(4 * kPiece, ' ') + "\n", 1,
+       "(3): FATAL: parse error at '" + std::string(3 * kPiece, 'n') + "'\n"},
   };
   tarsel::testing::ScratchDir dir;
   for (const Case& t : cases) {
