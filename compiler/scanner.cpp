@@ -80,18 +80,11 @@ Chunk read_chunk(SourceInput& in, std::size_t keep = 0) {
   if (!in.file.is_open()) return Chunk::end;
   const std::size_t start = in.pos - keep;
   const std::size_t unread = in.end - start;
-  std::size_t room = in.room;
-  if (room - unread <= kChunkSize / 2) {
-    room = room == 0 ? kChunkSize : 2 * room;
-  } else if (room > 4 * kChunkSize && unread < room / 8) {
-    // the long token that grew the buffer is done with: its room goes back
-    room = kChunkSize;
-    while (room - unread <= kChunkSize / 2) room *= 2;
-  }
-  if (room != in.room) {
-    auto moved = std::make_unique_for_overwrite<char[]>(room + kSentinel);
-    if (unread > 0) std::memcpy(moved.get(), in.text.get() + start, unread);
-    in.text = std::move(moved);
+  if (in.room - unread <= kChunkSize / 2) {
+    const std::size_t room = in.room == 0 ? kChunkSize : 2 * in.room;
+    auto grown = std::make_unique_for_overwrite<char[]>(room + kSentinel);
+    if (unread > 0) std::memcpy(grown.get(), in.text.get() + start, unread);
+    in.text = std::move(grown);
     in.room = room;
   } else if (start > 0) {
     std::memmove(in.text.get(), in.text.get() + start, unread);
@@ -547,6 +540,39 @@ void open_main_source(Compilation& c, const std::string& name, SourceInput input
   c.lineno = 1;
 }
 
-void next_token(Compilation& c, Lexeme& out) { Scanner(c, out).scan(); }
+namespace {
+
+// Where a long token grew the buffer, the room goes back once the token after it is made,
+// keeping that token's text and the text at hand: the parser's work on the long token (its
+// value copied into the symbol table) then finds the buffer's copy gone.
+void give_back_room(SourceInput& in, Lexeme& out) {
+  const auto base = reinterpret_cast<std::uintptr_t>(in.text.get());
+  const auto last = reinterpret_cast<std::uintptr_t>(out.text.data());
+  const auto pos = base + in.pos;
+  const std::size_t size = out.text.size();
+  const bool in_buffer = last >= base && last + size <= pos;
+  const std::size_t keep = in_buffer ? pos - last : 0;
+  const std::size_t start = in.pos - keep;
+  const std::size_t kept = in.end - start;
+  if (kept >= in.room / 8) return;
+  std::size_t room = kChunkSize;
+  while (room - kept <= kChunkSize / 2) room *= 2;
+  auto smaller = std::make_unique_for_overwrite<char[]>(room + kSentinel);
+  std::memcpy(smaller.get(), in.text.get() + start, kept);
+  in.text = std::move(smaller);
+  in.room = room;
+  in.pos = keep;
+  in.end = kept;
+  end_text(in);
+  if (in_buffer) out.text = std::string_view(in.text.get() + in.pos - keep, size);
+}
+
+}  // namespace
+
+void next_token(Compilation& c, Lexeme& out) {
+  Scanner(c, out).scan();
+  if (c.scanner.input.room > 4 * kChunkSize) [[unlikely]]
+    give_back_room(c.scanner.input, out);
+}
 
 }  // namespace rulc
