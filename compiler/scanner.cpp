@@ -12,6 +12,7 @@
 
 #include "common/format.h"
 #include "common/os_file.h"
+#include "common/unique_for_overwrite.h"
 #include "compiler/diagnostics.h"
 #include "compiler/keywords.h"
 #include "compiler/macros.h"
@@ -82,7 +83,7 @@ Chunk read_chunk(SourceInput& in, std::size_t keep = 0) {
   const std::size_t unread = in.end - start;
   if (in.room - unread <= kChunkSize / 2) {
     const std::size_t room = in.room == 0 ? kChunkSize : 2 * in.room;
-    auto grown = std::make_unique_for_overwrite<char[]>(room + kSentinel);
+    auto grown = tarsel::make_unique_for_overwrite<char[]>(room + kSentinel);
     if (unread > 0) std::memcpy(grown.get(), in.text.get() + start, unread);
     in.text = std::move(grown);
     in.room = room;
@@ -526,7 +527,7 @@ bool open_source_file(const std::string& name, SourceInput& input, std::string& 
 SourceInput source_text(std::string text) {
   SourceInput input;
   input.room = text.size();
-  input.text = std::make_unique_for_overwrite<char[]>(input.room + kSentinel);
+  input.text = tarsel::make_unique_for_overwrite<char[]>(input.room + kSentinel);
   std::memcpy(input.text.get(), text.data(), text.size());
   input.end = fold_line_ends(input.text.get(), 0, text.size());
   end_text(input);
@@ -557,7 +558,7 @@ void give_back_room(SourceInput& in, Lexeme& out) {
   if (kept >= in.room / 8) return;
   std::size_t room = kChunkSize;
   while (room - kept <= kChunkSize / 2) room *= 2;
-  auto smaller = std::make_unique_for_overwrite<char[]>(room + kSentinel);
+  auto smaller = tarsel::make_unique_for_overwrite<char[]>(room + kSentinel);
   std::memcpy(smaller.get(), in.text.get() + start, kept);
   in.text = std::move(smaller);
   in.room = room;

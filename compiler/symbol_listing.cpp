@@ -12,6 +12,7 @@
 
 #include "common/format.h"
 #include "common/text_sink.h"
+#include "common/unique_for_overwrite.h"
 #include "compiler/diagnostics.h"
 
 namespace rulc {
@@ -63,7 +64,7 @@ class Pieces {
     flush();
     if (n <= capacity_) return;
     capacity_ = std::max(n, kPieceSize + 4096);
-    data_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    data_ = tarsel::make_unique_for_overwrite<char[]>(capacity_);
   }
 
   std::function<void(std::string_view)> emit_;

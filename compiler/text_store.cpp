@@ -1,6 +1,8 @@
 // The blocks behind kept texts.
 #include "compiler/text_store.h"
 
+#include "common/unique_for_overwrite.h"
+
 namespace rulc {
 namespace {
 
@@ -14,11 +16,11 @@ Text TextStore::keep(std::string_view text) {
   char* at;
   if (need > kBlockSize / 4) {
     // a long text gets a block of its own, so the current block's room is not wasted
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(need));
+    blocks_.push_back(tarsel::make_unique_for_overwrite<char[]>(need));
     at = blocks_.back().get();
   } else {
     if (need > left_) {
-      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+      blocks_.push_back(tarsel::make_unique_for_overwrite<char[]>(kBlockSize));
       next_ = blocks_.back().get();
       left_ = kBlockSize;
     }
