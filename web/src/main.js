@@ -1,0 +1,494 @@
+// The page: rule files in tabs, compiled by rulc and listed by ruld in a worker, the messages
+// on their lines, the downloads, and an image opened from disk read back as a listing and as
+// source. The work is kept in the browser's local storage.
+import { basicSetup } from "codemirror";
+import { EditorState } from "@codemirror/state";
+import { EditorView } from "@codemirror/view";
+import { lintGutter, setDiagnostics } from "@codemirror/lint";
+import examples from "examples.json";
+import { rulLanguage } from "./highlight.js";
+import { Tools } from "./tools_client.js";
+
+const STORAGE_KEY = "tarsel-rul-page";
+// The program image: 2048 records of 86 bytes, the end of program a record whose subcode
+// byte is 224 and code byte 127 (docs/listing.md).
+const RECORDS = 2048;
+const RECORD_SIZE = 86;
+const IMAGE_SIZE = RECORDS * RECORD_SIZE;
+
+const $ = (id) => document.getElementById(id);
+const utf8 = new TextDecoder();
+const tools = new Tools();
+
+const rulcOptions = ["n", "m", "w"];
+const ruldOptions = ["a", "b", "c", "l", "m", "n", "o"];
+
+// ---- the work, as kept between visits
+
+function defaultWork() {
+  const work = { files: [], main: "", active: "", rulc: {}, ruld: {}, keepNumbers: true, live: true };
+  loadExampleInto(work, "porch.rul");
+  return work;
+}
+
+function loadWork() {
+  try {
+    const saved = JSON.parse(localStorage.getItem(STORAGE_KEY));
+    if (saved && Array.isArray(saved.files) && saved.files.length > 0) return saved;
+  } catch {
+    // a damaged entry starts the page afresh
+  }
+  return defaultWork();
+}
+
+let work = loadWork();
+let saveTimer = null;
+
+function saveSoon() {
+  clearTimeout(saveTimer);
+  saveTimer = setTimeout(saveNow, 300);
+}
+
+function saveNow() {
+  clearTimeout(saveTimer);
+  for (const file of work.files) if (states.has(file.name)) file.text = textOf(file.name);
+  try {
+    localStorage.setItem(STORAGE_KEY, JSON.stringify(work));
+    $("storage-note").textContent = "";
+  } catch {
+    $("storage-note").textContent = "Too large to keep in this browser's storage: download your files.";
+  }
+}
+
+window.addEventListener("pagehide", saveNow);
+
+// ---- examples
+
+function includesOf(text) {
+  return [...text.matchAll(/(?:^|[\s;{}])include\s+(\S+)/g)].map((m) => m[1]);
+}
+
+function loadExampleInto(target, name) {
+  for (const file of [name, ...includesOf(examples[name])]) {
+    if (!(file in examples)) continue;
+    const existing = target.files.find((f) => f.name === file);
+    if (existing) existing.text = examples[file];
+    else target.files.push({ name: file, text: examples[file] });
+  }
+  target.main = name;
+  target.active = name;
+}
+
+// ---- editors, one state per tab
+
+const states = new Map();
+let view;
+
+function editorState(text) {
+  return EditorState.create({
+    doc: text,
+    extensions: [
+      basicSetup,
+      rulLanguage,
+      lintGutter(),
+      EditorView.updateListener.of((update) => {
+        if (!update.docChanged) return;
+        saveSoon();
+        if (work.live) compileSoon();
+      }),
+    ],
+  });
+}
+
+function syncStates() {
+  for (const file of work.files) if (!states.has(file.name)) states.set(file.name, editorState(file.text));
+  for (const name of [...states.keys()]) if (!work.files.some((f) => f.name === name)) states.delete(name);
+}
+
+// The active tab's state lives in the view until another tab is shown.
+function stateOf(name) {
+  return view && name === work.active ? view.state : states.get(name);
+}
+
+function textOf(name) {
+  return stateOf(name).doc.toString();
+}
+
+function showTab(name) {
+  if (view && states.has(work.active) && work.active !== name) states.set(work.active, view.state);
+  work.active = name;
+  const state = states.get(name);
+  if (!view) view = new EditorView({ state, parent: $("editor") });
+  else view.setState(state);
+  renderTabs();
+  saveSoon();
+}
+
+function setFileText(name, text) {
+  states.set(name, editorState(text));
+  if (view && work.active === name) view.setState(states.get(name));
+}
+
+function renderTabs() {
+  const tabs = $("tabs");
+  tabs.replaceChildren();
+  for (const file of work.files) {
+    const tab = document.createElement("span");
+    tab.className = "tab" + (file.name === work.active ? " active" : "");
+    tab.setAttribute("role", "tab");
+    tab.dataset.name = file.name;
+    const label = document.createElement("button");
+    label.textContent = file.name + (file.name === work.main ? " \u2605" : "");
+    label.title = file.name === work.main ? "the main file" : "double-click to rename";
+    label.onclick = () => showTab(file.name);
+    label.ondblclick = () => renameFile(file.name);
+    tab.append(label);
+    if (work.files.length > 1) {
+      const close = document.createElement("button");
+      close.className = "close";
+      close.textContent = "\u00d7";
+      close.title = `close ${file.name}`;
+      close.onclick = () => removeFile(file.name);
+      tab.append(close);
+    }
+    tabs.append(tab);
+  }
+  const main = $("main-file");
+  main.replaceChildren();
+  for (const file of work.files) main.append(new Option(file.name, file.name, false, file.name === work.main));
+}
+
+function uniqueName(wanted) {
+  if (!work.files.some((f) => f.name === wanted)) return wanted;
+  const dot = wanted.lastIndexOf(".");
+  const [base, ext] = dot > 0 ? [wanted.slice(0, dot), wanted.slice(dot)] : [wanted, ""];
+  for (let i = 2; ; i++) if (!work.files.some((f) => f.name === `${base}-${i}${ext}`)) return `${base}-${i}${ext}`;
+}
+
+// A name the tools can take as one file of their folder.
+const validName = (name) => /^[^/\0]+$/.test(name) && name !== "." && name !== "..";
+
+function addFile(name, text) {
+  saveNow();
+  const file = { name: uniqueName(name), text };
+  work.files.push(file);
+  syncStates();
+  showTab(file.name);
+  return file.name;
+}
+
+function renameFile(name) {
+  const wanted = prompt("Rename the file to", name);
+  if (!wanted || wanted === name) return;
+  if (!validName(wanted) || work.files.some((f) => f.name === wanted)) {
+    alert(`Cannot name the file "${wanted}".`);
+    return;
+  }
+  saveNow();
+  work.files.find((f) => f.name === name).name = wanted;
+  states.set(wanted, states.get(name));
+  states.delete(name);
+  if (work.main === name) work.main = wanted;
+  if (work.active === name) work.active = wanted;
+  renderTabs();
+  saveNow();
+  compileSoon();
+}
+
+function removeFile(name) {
+  saveNow();
+  work.files = work.files.filter((f) => f.name !== name);
+  syncStates();
+  if (work.main === name) work.main = work.files.find((f) => f.name.endsWith(".rul"))?.name ?? work.files[0].name;
+  showTab(work.active === name ? work.main : work.active);
+  compileSoon();
+}
+
+// ---- compiling
+
+function optionArgs(options, letters) {
+  return letters.filter((l) => options[l]).map((l) => `-${l}`);
+}
+
+function baseName(name) {
+  const dot = name.lastIndexOf(".");
+  return dot > 0 ? name.slice(0, dot) : name;
+}
+
+// Where rulc left its messages: "file(line): FATAL: text" and "file(line): WARNING: text".
+function diagnosticsOf(messages) {
+  const found = [];
+  for (const line of messages.split("\n")) {
+    const m = /^(.*)\((\d+)\): (FATAL|WARNING): (.*)$/.exec(line);
+    if (m) found.push({ file: m[1], line: Number(m[2]), severity: m[3] === "FATAL" ? "error" : "warning", text: line });
+  }
+  return found;
+}
+
+function markDiagnostics(found) {
+  for (const name of states.keys()) {
+    const state = stateOf(name);
+    const marks = [];
+    for (const d of found.filter((f) => f.file === name)) {
+      // a message at the end of the text may name the line after the last one
+      const line = state.doc.line(Math.min(Math.max(d.line, 1), state.doc.lines));
+      marks.push({ from: line.from, to: line.to, severity: d.severity, message: d.text });
+    }
+    if (view && name === work.active) view.dispatch(setDiagnostics(state, marks));
+    else states.set(name, state.update(setDiagnostics(state, marks)).state);
+  }
+}
+
+// The records up to and including the end of program, or null when there is none.
+function recordsUsed(image) {
+  if (image.length !== IMAGE_SIZE) return null;
+  for (let r = 0; r < RECORDS; r++) if (image[r * RECORD_SIZE] === 224 && image[r * RECORD_SIZE + 1] === 127) return r + 1;
+  return null;
+}
+
+// The image the listing shows: the last compiled, or one opened from disk.
+let current = null;
+let compileTimer = null;
+let compiling = false;
+let compileAgain = false;
+let runs = 0;
+
+function compileSoon() {
+  clearTimeout(compileTimer);
+  compileTimer = setTimeout(compile, 400);
+}
+
+function filesForRun() {
+  const files = {};
+  for (const file of work.files) files[file.name] = textOf(file.name);
+  return files;
+}
+
+function setStatus(text, state, extra = {}) {
+  const status = $("status");
+  status.textContent = text;
+  status.dataset.state = state;
+  for (const [k, v] of Object.entries(extra)) status.dataset[k] = v;
+}
+
+function showMessages(text, found) {
+  const pane = $("messages");
+  pane.replaceChildren();
+  for (const line of text.split("\n")) {
+    if (line === "") continue;
+    const d = found.find((f) => f.text === line);
+    const div = document.createElement("div");
+    div.textContent = line;
+    if (d) {
+      div.className = d.severity;
+      if (states.has(d.file)) {
+        div.classList.add("goto");
+        div.onclick = () => {
+          showTab(d.file);
+          const doc = view.state.doc;
+          const at = doc.line(Math.min(Math.max(d.line, 1), doc.lines)).from;
+          view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+          view.focus();
+        };
+      }
+    }
+    pane.append(div);
+  }
+}
+
+async function compile() {
+  clearTimeout(compileTimer);
+  if (compiling) {
+    compileAgain = true;
+    return;
+  }
+  compiling = true;
+  saveNow();
+  const main = work.main;
+  setStatus(`Compiling ${main}\u2026`, "running");
+  try {
+    const started = performance.now();
+    const result = await tools.run("rulc", [...optionArgs(work.rulc, rulcOptions), main], filesForRun());
+    const ms = performance.now() - started;
+    const messages = utf8.decode(result.stderr) + utf8.decode(result.stdout);
+    const found = diagnosticsOf(messages);
+    markDiagnostics(found);
+    showMessages(messages, found);
+    const image = result.status === 0 ? result.files[`${baseName(main)}.pgm`] : undefined;
+    const used = image ? recordsUsed(image) : null;
+    $("budget").textContent = used === null ? "" : `${used} of ${RECORDS} records`;
+    if (image) {
+      const symName = `${baseName(main)}.sym`;
+      current = { name: `${baseName(main)}.pgm`, image, sym: result.files[symName], symName };
+      await showListing();
+    }
+    runs++;
+    const errors = found.filter((f) => f.severity === "error").length;
+    const warnings = found.length - errors;
+    setStatus(
+      result.status === 0
+        ? `rulc ${main}: status 0` + (warnings ? `, ${warnings} warning${warnings > 1 ? "s" : ""}` : "")
+        : `rulc ${main}: status ${result.status}` + (errors ? "" : `: ${messages.split("\n")[0]}`),
+      result.status === 0 ? "ok" : "failed",
+      { status: result.status, runs, ms: ms.toFixed(2), workerMs: result.ms.toFixed(2) },
+    );
+  } catch (error) {
+    runs++;
+    setStatus(`rulc ${main}: ${error.message}`, "failed", { status: "", runs });
+  } finally {
+    compiling = false;
+    if (compileAgain) {
+      compileAgain = false;
+      compile();
+    }
+  }
+}
+
+// ---- the listing and the symbol listing of the current image
+
+let downloadUrls = [];
+
+function setDownload(link, name, bytes) {
+  if (!bytes) {
+    link.removeAttribute("href");
+    link.setAttribute("aria-disabled", "true");
+    return;
+  }
+  const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+  downloadUrls.push(url);
+  link.href = url;
+  link.download = name;
+  link.removeAttribute("aria-disabled");
+}
+
+async function showListing() {
+  if (!current) return;
+  const shown = current;
+  const result = await tools.run("ruld", [...optionArgs(work.ruld, ruldOptions), shown.name], { [shown.name]: shown.image });
+  if (shown !== current) return;
+  for (const url of downloadUrls) URL.revokeObjectURL(url);
+  downloadUrls = [];
+  const listing = result.stdout;
+  $("listing-title").textContent = `Listing of ${shown.name}`;
+  $("listing").textContent = utf8.decode(listing) + utf8.decode(result.stderr);
+  $("listing").dataset.status = result.status;
+  $("symbols").textContent = shown.sym ? utf8.decode(shown.sym) : "(no symbol listing: the image was opened from disk)";
+  setDownload($("download-pgm"), shown.name, shown.origin === "disk" ? null : shown.image);
+  setDownload($("download-sym"), shown.symName, shown.sym);
+  setDownload($("download-listing"), `${baseName(shown.name)}.lst`, result.status === 0 ? listing : null);
+}
+
+// ---- an image from disk
+
+async function openImage(name, bytes) {
+  const imageName = validName(name) ? name : "image.pgm";
+  const files = { [imageName]: bytes };
+  setStatus(`Reading ${imageName}\u2026`, "running");
+  try {
+    const source = await tools.run("ruld", ["-s", ...(work.keepNumbers ? ["-k"] : []), imageName], files);
+    const messages = utf8.decode(source.stderr);
+    showMessages(messages, []);
+    runs++;
+    if (source.status !== 0) {
+      setStatus(`ruld ${imageName}: status ${source.status}: ${messages.split("\n")[0]}`, "failed", { status: source.status, runs });
+      return;
+    }
+    const used = recordsUsed(bytes);
+    $("budget").textContent = used === null ? "" : `${used} of ${RECORDS} records`;
+    current = { name: imageName, image: bytes, sym: null, symName: "", origin: "disk" };
+    await showListing();
+    const sourceName = addFile(`${baseName(imageName)}.rul`, utf8.decode(source.stdout));
+    work.main = sourceName;
+    renderTabs();
+    saveNow();
+    setStatus(`ruld ${imageName}: status 0; its source is in ${sourceName}`, "ok", { status: 0, runs });
+  } catch (error) {
+    runs++;
+    setStatus(`ruld ${imageName}: ${error.message}`, "failed", { status: "", runs });
+  }
+}
+
+async function openFiles(fileList) {
+  for (const file of fileList) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (/\.(rul|inc)$/i.test(file.name)) {
+      addFile(file.name, utf8.decode(bytes));
+      compileSoon();
+    } else {
+      await openImage(file.name, bytes);
+    }
+  }
+}
+
+// ---- controls
+
+function bindCheckboxes(group, letters, onChange) {
+  for (const letter of letters) {
+    const box = $(`${group}-${letter}`);
+    box.checked = Boolean(work[group][letter]);
+    box.onchange = () => {
+      work[group][letter] = box.checked;
+      saveNow();
+      onChange();
+    };
+  }
+}
+
+function start() {
+  syncStates();
+  if (!states.has(work.active)) work.active = work.files[0].name;
+  if (!states.has(work.main)) work.main = work.active;
+  showTab(work.active);
+
+  const menu = $("examples");
+  for (const name of Object.keys(examples).filter((n) => n.endsWith(".rul"))) menu.append(new Option(name, name));
+  menu.onchange = () => {
+    if (!menu.value) return;
+    saveNow();
+    loadExampleInto(work, menu.value);
+    for (const file of work.files) if (file.name in examples && states.has(file.name)) setFileText(file.name, file.text);
+    syncStates();
+    showTab(work.main);
+    menu.value = "";
+    saveNow();
+    compile();
+  };
+
+  bindCheckboxes("rulc", rulcOptions, compileSoon);
+  bindCheckboxes("ruld", ruldOptions, showListing);
+  $("keep-numbers").checked = work.keepNumbers;
+  $("keep-numbers").onchange = () => {
+    work.keepNumbers = $("keep-numbers").checked;
+    saveNow();
+  };
+  $("live").checked = work.live;
+  $("live").onchange = () => {
+    work.live = $("live").checked;
+    saveNow();
+  };
+  $("compile").onclick = compile;
+  $("main-file").onchange = () => {
+    work.main = $("main-file").value;
+    renderTabs();
+    saveNow();
+    compile();
+  };
+  $("add-file").onclick = () => addFile("new.inc", "");
+  $("open-image").onchange = async (event) => {
+    await openFiles(event.target.files);
+    event.target.value = "";
+  };
+  window.addEventListener("dragover", (event) => {
+    event.preventDefault();
+    document.body.classList.add("dropping");
+  });
+  window.addEventListener("dragleave", () => document.body.classList.remove("dropping"));
+  window.addEventListener("drop", (event) => {
+    event.preventDefault();
+    document.body.classList.remove("dropping");
+    openFiles(event.dataTransfer.files);
+  });
+  compile();
+}
+
+start();
