@@ -1,0 +1,318 @@
+// The page in headless Chromium, driven as a user drives it, against the console tools.
+//   node browser.test.mjs <page folder> <console build> <examples> <node_modules> <chromium>
+// Exits with status 77 (skipped) when Chromium or the console tools are missing. Prints the
+// speed of a compile in the page against a console rulc process and the page's transferred
+// size, which docs/performance.md records.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import { createRequire } from "node:module";
+import os from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import zlib from "node:zlib";
+
+const [pageDir, consoleBuild, examplesDir, nodeModules, chromium] = process.argv.slice(2);
+function skip(why) {
+  console.log(`SKIPPED: ${why}`);
+  process.exit(77);
+}
+if (!chromium || !fs.existsSync(chromium)) skip("chromium not found");
+for (const tool of ["rulc", "ruld"])
+  if (!fs.existsSync(path.join(consoleBuild, tool))) skip(`no console ${tool} in ${consoleBuild}`);
+const puppeteer = createRequire(path.join(nodeModules, "x.js"))("puppeteer-core");
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "web-browser-"));
+const downloads = path.join(work, "downloads");
+fs.mkdirSync(downloads);
+
+// ---- the console tools, in a folder of their own per run
+
+function runConsole(tool, args, files) {
+  const dir = fs.mkdtempSync(path.join(work, "console-"));
+  for (const [name, data] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), data);
+  const started = process.hrtime.bigint();
+  const run = spawnSync(path.join(consoleBuild, tool), args, { cwd: dir, input: "", argv0: tool });
+  const ms = Number(process.hrtime.bigint() - started) / 1e6;
+  const out = {};
+  for (const name of fs.readdirSync(dir)) out[name] = fs.readFileSync(path.join(dir, name));
+  return { status: run.status, stdout: run.stdout, stderr: run.stderr, files: out, ms };
+}
+
+const examples = {};
+for (const name of fs.readdirSync(examplesDir))
+  if (/\.(rul|inc)$/.test(name)) examples[name] = fs.readFileSync(path.join(examplesDir, name));
+const programs = Object.keys(examples).filter((n) => n.endsWith(".rul")).sort();
+
+// ---- a static server that compresses as a web server does, counting what it sends
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
+let sent = 0;
+const server = http.createServer((request, response) => {
+  const name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/$/, "/index.html");
+  const file = path.join(pageDir, path.normalize(name));
+  if (!file.startsWith(pageDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    response.writeHead(404).end();
+    return;
+  }
+  let body = fs.readFileSync(file);
+  const headers = { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" };
+  if (/\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
+    body = zlib.gzipSync(body, { level: 9 });
+    headers["Content-Encoding"] = "gzip";
+  }
+  sent += body.length;
+  response.writeHead(200, headers).end(body);
+});
+
+let browser;
+let page;
+let origin;
+const problems = [];
+
+before(async () => {
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                `--user-data-dir=${path.join(work, "profile")}`];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+  page = await browser.newPage();
+  page.on("console", (message) => {
+    if (message.type() === "error") problems.push(`console: ${message.text()}`);
+  });
+  page.on("pageerror", (error) => problems.push(`page: ${error.message}`));
+  const session = await page.createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+});
+
+after(async () => {
+  await browser?.close();
+  server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// ---- driving the page
+
+const statusOf = () => page.$eval("#status", (s) => ({ ...s.dataset, text: s.textContent }));
+
+// Waits until a run has ended after `since` runs, and no other follows within a moment.
+async function settled(since) {
+  await page.waitForFunction((n) => Number(document.getElementById("status").dataset.runs ?? 0) > n &&
+                                    document.getElementById("status").dataset.state !== "running",
+                             { timeout: 60000, polling: "mutation" }, since);
+  for (;;) {
+    const before = await statusOf();
+    await new Promise((r) => setTimeout(r, 600));
+    const now = await statusOf();
+    if (now.runs === before.runs && now.state !== "running") return now;
+  }
+}
+
+const runsSoFar = async () => Number((await statusOf()).runs ?? 0);
+
+async function load() {
+  await page.goto(origin, { waitUntil: "load" });
+  return settled(0);
+}
+
+// Replaces the text of the file in the current tab, as a paste would.
+async function setText(text) {
+  const since = await runsSoFar();
+  await page.focus(".cm-content");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("a");
+  await page.keyboard.up("Control");
+  await page.evaluate((t) => document.execCommand("insertText", false, t), text);
+  return settled(since);
+}
+
+async function clickAndSettle(selector) {
+  const since = await runsSoFar();
+  await page.click(selector);
+  return settled(since);
+}
+
+async function chooseExample(name) {
+  const since = await runsSoFar();
+  await page.select("#examples", name);
+  return settled(since);
+}
+
+// Opens a file from disk through the page's file chooser.
+async function openFile(name, data) {
+  const file = path.join(work, name);
+  fs.writeFileSync(file, data);
+  const since = await runsSoFar();
+  const input = await page.$("#open-image");
+  await input.uploadFile(file);
+  return settled(since);
+}
+
+async function download(selector) {
+  const name = await page.$eval(selector, (a) => a.download);
+  const file = path.join(downloads, name);
+  fs.rmSync(file, { force: true });
+  await page.click(selector);
+  for (let i = 0; i < 200 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
+  await new Promise((r) => setTimeout(r, 100));
+  return fs.readFileSync(file);
+}
+
+const messagesShown = () => page.$eval("#messages", (m) => [...m.children].map((d) => d.textContent).join("\n"));
+const savedWork = () => page.evaluate(() => JSON.parse(localStorage.getItem("tarsel-rul-page")));
+const consoleMessages = (run) => run.stderr.toString("utf8").split("\n").filter((l) => l !== "").join("\n");
+
+// The line numbers (from 1) that carry an error or a warning mark in the editor.
+const markedLines = (kind) =>
+  page.$$eval(".cm-line", (lines, k) => lines.flatMap((l, i) => (l.querySelector(`.cm-lintRange-${k}`) ? [i + 1] : [])), kind);
+
+// ---- the tests, in order: each starts where the last left the page
+
+test("the page loads without console errors and compiles its first program", async () => {
+  sent = 0;
+  const first = await load();
+  assert.equal(first.status, "0");
+  assert.deepEqual(problems, []);
+  console.log(`# page transferred: ${sent} bytes compressed (gzip -9)`);
+});
+
+test("each example compiles to the console's image, symbol listing and listing", async () => {
+  for (const name of programs) {
+    const status = await chooseExample(name);
+    const want = runConsole("rulc", [name], examples);
+    assert.equal(status.status, String(want.status), name);
+    assert.equal(await messagesShown(), consoleMessages(want), `${name}: messages`);
+    const base = name.replace(/\.rul$/, "");
+    const image = await download("#download-pgm");
+    assert.ok(image.equals(want.files[`${base}.pgm`]), `${name}: image`);
+    assert.ok((await download("#download-sym")).equals(want.files[`${base}.sym`]), `${name}: symbols`);
+    const listing = runConsole("ruld", [`${base}.pgm`], { [`${base}.pgm`]: image }).stdout;
+    assert.ok((await download("#download-listing")).equals(listing), `${name}: listing`);
+    assert.equal(await page.$eval("#listing", (p) => p.textContent), listing.toString("utf8"));
+  }
+  assert.deepEqual(problems, []);
+});
+
+test("ruld's options change the listing as on the console", async () => {
+  await chooseExample("lights.rul");
+  const image = await download("#download-pgm");
+  await page.click("#ruld-a");
+  await page.click("#ruld-o");
+  await page.waitForFunction(() => document.getElementById("listing").textContent.split("\n").length > 2000);
+  const want = runConsole("ruld", ["-a", "-o", "lights.pgm"], { "lights.pgm": image }).stdout;
+  assert.ok((await download("#download-listing")).equals(want));
+  await page.click("#ruld-a");
+  await page.click("#ruld-o");
+});
+
+test("an error is marked on its line with rulc's text, and goes when fixed", async () => {
+  await chooseExample("porch.rul");
+  const broken = "variable x;\nif (x > 1) {\n  y = 2;\n}\n";
+  const status = await setText(broken);
+  const want = runConsole("rulc", ["porch.rul"], { "porch.rul": broken });
+  assert.equal(status.status, String(want.status));
+  assert.equal(await messagesShown(), consoleMessages(want));
+  assert.match(await messagesShown(), /^porch\.rul\(3\): FATAL: /);
+  assert.deepEqual(await markedLines("error"), [3]);
+  const fixed = await setText("variable x;\nif (x > 1) {\n  x = 2;\n}\n");
+  assert.equal(fixed.status, "0");
+  assert.deepEqual(await markedLines("error"), []);
+  assert.equal(await messagesShown(), "");
+});
+
+test("an image opened from disk lists as ruld lists it, and its source compiles back", async () => {
+  const image = runConsole("rulc", ["scenes.rul"], examples).files["scenes.pgm"];
+  const status = await openFile("scenes.pgm", image);
+  assert.equal(status.status, "0");
+  assert.equal(await page.$eval("#listing", (p) => p.textContent),
+               runConsole("ruld", ["scenes.pgm"], { "scenes.pgm": image }).stdout.toString("utf8"));
+  const source = runConsole("ruld", ["-s", "-k", "scenes.pgm"], { "scenes.pgm": image }).stdout.toString("utf8");
+  const saved = await savedWork();
+  const tab = saved.files.find((f) => f.name === saved.main);
+  assert.equal(tab.text, source);
+  assert.equal((await clickAndSettle("#compile")).status, "0");
+  const again = await download("#download-pgm");
+  for (let r = 0; r < 2048; r++) {
+    const at = r * 86;
+    assert.ok(again.subarray(at, at + 6).equals(image.subarray(at, at + 6)), `record ${r}`);
+  }
+});
+
+test("a reload keeps the files, the tabs and the options", async () => {
+  await page.click("#rulc-w");
+  const text = "variable kept;\nif (kept > 1) {\n  kept = 2;\n}\n";
+  await setText(text);
+  const before = await savedWork();
+  await page.reload({ waitUntil: "load" });
+  await settled(0);
+  const now = await savedWork();
+  assert.deepEqual(now.files, before.files);
+  assert.equal(now.main, before.main);
+  assert.equal(await page.$eval("#rulc-w", (b) => b.checked), true);
+  assert.equal(await page.$eval(".cm-line", (l) => l.textContent), "variable kept;");
+  await clickAndSettle("#rulc-w");
+});
+
+test("bad input gives the console tool's message and the page stays usable", async () => {
+  let seed = 11;
+  const random = Buffer.from(new Uint8Array(176128).map(() => (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24));
+  const big = "variable x;\n" + "# a comment line of the five-megabyte source ..................\n".repeat(80000) +
+              "if (x > 1) { x = 2; }\n";
+  const cases = [
+    { name: "random.pgm", data: random, tool: "ruld", args: ["-s", "-k", "random.pgm"] },
+    { name: "short.pgm", data: random.subarray(0, 5000), tool: "ruld", args: ["-s", "-k", "short.pgm"] },
+    { name: "big.rul", data: big, tool: "rulc", args: ["big.rul"] },
+    { name: "nul.rul", data: "variable x;\nif (x > 1) { x = 2; }\n\0 junk", tool: "rulc", args: ["nul.rul"] },
+    { name: "missing.rul", data: "variable x;\ninclude not_here.inc\n", tool: "rulc", args: ["missing.rul"] },
+  ];
+  for (const c of cases) {
+    const want = runConsole(c.tool, c.args, { [c.name]: c.data });
+    const status = await openFile(c.name, c.data);
+    if (c.tool === "rulc") {
+      // a source opened from disk becomes a tab; compile it as the main file
+      await page.select("#main-file", c.name);
+      const compiled = await settled(Number(status.runs));
+      assert.equal(compiled.status, String(want.status), c.name);
+    } else {
+      assert.equal(status.status, String(want.status), c.name);
+    }
+    assert.equal(await messagesShown(), consoleMessages(want), c.name);
+    // still usable: the example compiles
+    assert.equal((await chooseExample("porch.rul")).status, "0", `after ${c.name}`);
+  }
+  assert.deepEqual(problems, []);
+});
+
+test("speed: the 680-rule program in the page against one console rulc process", async () => {
+  // as bench/compare writes it: 680 rules of an If, a Then and an Else, 2040 records, no
+  // preamble (no initial values), and the end of program
+  const rules = ["variable x;\n", "variable y;\n"];
+  for (let i = 0; i < 680; i++) rules.push(`if (x > ${i % 100}) { y = ${i % 50}; } else { y = ${i % 70}; }\n`);
+  const source = rules.join("");
+  // a page of its own, without the files that earlier tests opened
+  const context = await browser.createBrowserContext();
+  page = await context.newPage();
+  await load();
+  await setText(source);
+  // the first runs find the module's code not yet optimized, as a console process finds
+  // its files outside the page cache
+  for (let i = 0; i < 5; i++) await clickAndSettle("#compile");
+  const runs = 41;
+  const pageMs = [];
+  const workerMs = [];
+  for (let i = 0; i < runs; i++) {
+    const status = await clickAndSettle("#compile");
+    pageMs.push(Number(status.ms));
+    workerMs.push(Number(status.workerMs));
+  }
+  const consoleMs = [];
+  for (let i = 0; i < runs; i++) consoleMs.push(runConsole("rulc", ["porch.rul"], { "porch.rul": source }).ms);
+  const median = (v) => [...v].sort((a, b) => a - b)[v.length >> 1];
+  assert.equal(await page.$eval("#budget", (b) => b.textContent), "2041 of 2048 records");
+  const [p, w, c] = [median(pageMs), median(workerMs), median(consoleMs)];
+  console.log(`# 680 rules, medians of ${runs}: page ${p.toFixed(2)} ms (${w.toFixed(2)} ms of it in the ` +
+              `worker), console rulc process ${c.toFixed(2)} ms: ${(p / c).toFixed(2)}x`);
+});
