@@ -179,6 +179,14 @@ test("the page loads without console errors and compiles its first program", asy
   console.log(`# page transferred: ${sent} bytes compressed (gzip -9)`);
 });
 
+test("once loaded, the page compiles without the network", async () => {
+  await page.setOfflineMode(true);
+  const before = sent;
+  assert.equal((await chooseExample("away.rul")).status, "0");
+  assert.equal(sent, before);
+  await page.setOfflineMode(false);
+});
+
 test("each example compiles to the console's image, symbol listing and listing", async () => {
   for (const name of programs) {
     const status = await chooseExample(name);

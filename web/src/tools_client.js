@@ -1,16 +1,46 @@
 // The page's side of the worker that runs rulc and ruld. A run that takes too long ends the
 // worker, and the next run starts a new one, so the page never waits for ever.
+
+async function fetched(url) {
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`cannot load ${url}: ${response.status}`);
+  return response;
+}
+
+// Everything a worker needs, loaded once with the page, so that a worker started later
+// needs no network: its script, the tools' scripts before it, and the compiled modules.
+async function loadWorkerParts() {
+  const [worker, rulcJs, ruldJs, rulc, ruld] = await Promise.all([
+    fetched("worker.js").then((r) => r.text()),
+    fetched("rulc.js").then((r) => r.text()),
+    fetched("ruld.js").then((r) => r.text()),
+    fetched("rulc.wasm").then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)),
+    fetched("ruld.wasm").then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)),
+  ]);
+  const script = new Blob([rulcJs, ";\n", ruldJs, ";\n", worker], { type: "text/javascript" });
+  return { url: URL.createObjectURL(script), modules: { rulc, ruld } };
+}
+
 export class Tools {
   constructor({ timeoutMs = 30000 } = {}) {
     this.timeoutMs = timeoutMs;
     this.nextId = 1;
     this.waiting = new Map();
     this.sent = new Map();
+    this.parts = loadWorkerParts();
     this.start();
   }
 
   start() {
-    this.worker = new Worker("worker.js");
+    this.worker = null;
+    this.ready = this.parts.then((parts) => {
+      this.worker = new Worker(parts.url);
+      this.listen();
+      this.worker.postMessage({ modules: parts.modules });
+    });
+  }
+
+  listen() {
     this.worker.onmessage = ({ data }) => {
       const job = this.waiting.get(data.id);
       if (!job) return;
@@ -26,7 +56,7 @@ export class Tools {
   }
 
   restart(error) {
-    this.worker.terminate();
+    this.worker?.terminate();
     for (const job of this.waiting.values()) {
       clearTimeout(job.timer);
       job.reject(error);
@@ -56,7 +86,10 @@ export class Tools {
         this.timeoutMs,
       );
       this.waiting.set(id, { resolve, reject, timer });
-      this.worker.postMessage({ id, tool, args, folder, changed, names: Object.keys(files) });
+      this.ready.then(
+        () => this.worker.postMessage({ id, tool, args, folder, changed, names: Object.keys(files) }),
+        (error) => this.restart(error),
+      );
     });
   }
 }

@@ -1,22 +1,9 @@
 // Runs rulc and ruld away from the page, so that a long compile never stops the editor and a
-// run that never ends can be stopped by ending the worker.
-import { loadTool, runTool } from "./run_tool.js";
+// run that never ends can be stopped by ending the worker. The page starts this script with
+// the tools' scripts (rulc.js, ruld.js) before it, and sends their compiled modules first.
+import { runTool } from "./run_tool.js";
 
-importScripts("rulc.js", "ruld.js");
-
-async function fetchBytes(url) {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`cannot load ${url}: ${response.status}`);
-  return response.arrayBuffer();
-}
-
-const tools = (async () => {
-  const [rulc, ruld] = await Promise.all([fetchBytes("rulc.wasm"), fetchBytes("ruld.wasm")]);
-  return {
-    rulc: await loadTool("rulc", self.createRulc, rulc),
-    ruld: await loadTool("ruld", self.createRuld, ruld),
-  };
-})();
+let tools = null;
 
 // The files of each folder as last sent, as bytes: the page sends only what changed, so that
 // a large file is copied and encoded once, not on every run.
@@ -32,11 +19,17 @@ function filesOf(folder, changed, names) {
   return Object.fromEntries(names.map((name) => [name, kept.get(name)]));
 }
 
-self.onmessage = async ({ data: { id, tool, args, folder, changed, names } }) => {
+self.onmessage = async ({ data: { modules, id, tool, args, folder, changed, names } }) => {
+  if (modules) {
+    tools = {
+      rulc: { program: "rulc", factory: self.createRulc, wasm: modules.rulc },
+      ruld: { program: "ruld", factory: self.createRuld, wasm: modules.ruld },
+    };
+    return;
+  }
   try {
-    const loaded = await tools;
     const started = performance.now();
-    const result = await runTool(loaded[tool], args, filesOf(folder, changed, names));
+    const result = await runTool(tools[tool], args, filesOf(folder, changed, names));
     result.ms = performance.now() - started;
     const buffers = [result.stdout.buffer, result.stderr.buffer];
     for (const bytes of Object.values(result.files)) buffers.push(bytes.buffer);
