@@ -84,6 +84,8 @@ before(async () => {
     if (message.type() === "error") problems.push(`console: ${message.text()}`);
   });
   page.on("pageerror", (error) => problems.push(`page: ${error.message}`));
+  // replacing an edited tab with an example's text asks first
+  page.on("dialog", (dialog) => dialog.accept());
   const session = await page.createCDPSession();
   await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
 });

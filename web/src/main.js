@@ -68,9 +68,12 @@ function includesOf(text) {
   return [...text.matchAll(/(?:^|[\s;{}])include\s+(\S+)/g)].map((m) => m[1]);
 }
 
+function exampleFiles(name) {
+  return [name, ...includesOf(examples[name])].filter((file) => file in examples);
+}
+
 function loadExampleInto(target, name) {
-  for (const file of [name, ...includesOf(examples[name])]) {
-    if (!(file in examples)) continue;
+  for (const file of exampleFiles(name)) {
     const existing = target.files.find((f) => f.name === file);
     if (existing) existing.text = examples[file];
     else target.files.push({ name: file, text: examples[file] });
@@ -445,6 +448,12 @@ function start() {
   menu.onchange = () => {
     if (!menu.value) return;
     saveNow();
+    // an example's include files must keep their names, so a tab of that name is replaced
+    const replaced = exampleFiles(menu.value).filter((file) => states.has(file) && textOf(file) !== examples[file]);
+    if (replaced.length > 0 && !confirm(`Replace the text of ${replaced.join(", ")} with the example's?`)) {
+      menu.value = "";
+      return;
+    }
     loadExampleInto(work, menu.value);
     for (const file of work.files) if (file.name in examples && states.has(file.name)) setFileText(file.name, file.text);
     syncStates();
