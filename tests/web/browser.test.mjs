@@ -251,6 +251,19 @@ test("an image opened from disk lists as ruld lists it, and its source compiles 
   }
 });
 
+test("an image dropped on the page opens as one chosen", async () => {
+  const image = runConsole("rulc", ["lights.rul"], examples).files["lights.pgm"];
+  const since = await runsSoFar();
+  await page.evaluate((base64) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], "lights.pgm"));
+    document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, image.toString("base64"));
+  assert.equal((await settled(since)).status, "0");
+  assert.equal(await page.$eval("#listing", (p) => p.textContent),
+               runConsole("ruld", ["lights.pgm"], { "lights.pgm": image }).stdout.toString("utf8"));
+});
+
 test("a reload keeps the files, the tabs and the options", async () => {
   await page.click("#rulc-w");
   const text = "variable kept;\nif (kept > 1) {\n  kept = 2;\n}\n";
