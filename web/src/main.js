@@ -34,7 +34,8 @@ function defaultWork() {
 function loadWork() {
   try {
     const saved = JSON.parse(localStorage.getItem(STORAGE_KEY));
-    if (saved && Array.isArray(saved.files) && saved.files.length > 0) return saved;
+    if (saved && Array.isArray(saved.files) && saved.files.length > 0)
+      return { rulc: {}, ruld: {}, keepNumbers: true, live: true, ...saved };
   } catch {
     // a damaged entry starts the page afresh
   }
