@@ -227,10 +227,13 @@ test("an error is marked on its line with rulc's text, and goes when fixed", asy
   assert.equal(await messagesShown(), consoleMessages(want));
   assert.match(await messagesShown(), /^porch\.rul\(3\): FATAL: /);
   assert.deepEqual(await markedLines("error"), [3]);
+  const listingTitle = () => page.$eval("#listing-title", (t) => t.textContent);
+  assert.equal(await listingTitle(), "Listing of porch.pgm, from before this compile failed");
   const fixed = await setText("variable x;\nif (x > 1) {\n  x = 2;\n}\n");
   assert.equal(fixed.status, "0");
   assert.deepEqual(await markedLines("error"), []);
   assert.equal(await messagesShown(), "");
+  assert.equal(await listingTitle(), "Listing of porch.pgm");
 });
 
 test("an image opened from disk lists as ruld lists it, and its source compiles back", async () => {

@@ -325,6 +325,8 @@ async function compile() {
       const symName = `${baseName(main)}.sym`;
       current = { name: `${baseName(main)}.pgm`, image, sym: result.files[symName], symName };
       await showListing();
+    } else if (current) {
+      $("listing-title").textContent = `Listing of ${current.name}, from before this compile failed`;
     }
     runs++;
     const errors = found.filter((f) => f.severity === "error").length;
