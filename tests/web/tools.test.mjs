@@ -94,11 +94,13 @@ test("rulc's errors and usage are the console's", async () => {
 
 test("every example's image lists and decompiles as the console lists it", async () => {
   for (const program of programs) {
-    const image = runConsole("rulc", [program], examples).files[program.replace(/\.rul$/, ".pgm")];
+    const compiled = runConsole("rulc", [program], examples).files;
+    const base = program.replace(/\.rul$/, "");
+    const image = compiled[`${base}.pgm`];
     assert.ok(image, `no image of ${program}`);
-    const files = { "in.pgm": image };
+    const files = { "in.pgm": image, "in.sym": compiled[`${base}.sym`] };
     for (const options of [[], ["-a"], ["-b", "-l"], ["-s"], ["-s", "-k"], ["-s", "-a", "-c"],
-                           ["-c", "-m", "-n", "-o"], ["-f", "out.lst"]])
+                           ["-s", "-y", "in.sym"], ["-c", "-m", "-n", "-o"], ["-f", "out.lst"]])
       await expectSame("ruld", [...options, "in.pgm"], files);
   }
 });
@@ -114,6 +116,9 @@ test("ruld's errors on damaged images are the console's", async () => {
     { args: ["in.pgm"], files: { "in.pgm": new Uint8Array(0) } },
     { args: ["missing.pgm"], files: {} },
     { args: ["-k", "in.pgm"], files: { "in.pgm": random } },
+    { args: ["-y", "in.sym", "in.pgm"], files: { "in.pgm": random, "in.sym": "" } },
+    { args: ["-s", "-y", "missing.sym", "in.pgm"], files: { "in.pgm": random } },
+    { args: ["-s", "-y", "in.sym", "in.pgm"], files: { "in.pgm": random, "in.sym": random } },
     { args: ["-v"], files: {} },
     { args: [], files: {} },
   ];
