@@ -325,12 +325,20 @@ test("speed: the 680-rule program in the page against one console rulc process",
   await setText(source);
   // the first runs find the module's code not yet optimized, as a console process finds
   // its files outside the page cache
-  for (let i = 0; i < 5; i++) await clickAndSettle("#compile");
+  // The button's own click, without a mouse: after input Chromium hands the worker's answer
+  // to the page only after the next frame, which would add up to a frame (16.7 ms) to the
+  // time as the mouse falls against the frames.
+  const compileNow = async () => {
+    const since = await runsSoFar();
+    await page.$eval("#compile", (button) => button.click());
+    return settled(since);
+  };
+  for (let i = 0; i < 5; i++) await compileNow();
   const runs = 41;
   const pageMs = [];
   const workerMs = [];
   for (let i = 0; i < runs; i++) {
-    const status = await clickAndSettle("#compile");
+    const status = await compileNow();
     pageMs.push(Number(status.ms));
     workerMs.push(Number(status.workerMs));
   }
