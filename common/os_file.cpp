@@ -583,6 +583,25 @@ bool names_file(const std::string& name, const FileKey& key) {
   return same;
 }
 
+bool is_regular_file(const std::string& name) {
+  FileId id;
+  return file_id(name, id) && id.regular;
+}
+
+#ifdef _WIN32
+Handle standard_input() {
+  ::_setmode(0, _O_BINARY);
+  return 0;
+}
+Handle standard_output() {
+  ::_setmode(1, _O_BINARY);
+  return 1;
+}
+#else
+Handle standard_input() { return STDIN_FILENO; }
+Handle standard_output() { return STDOUT_FILENO; }
+#endif
+
 bool same_file(const std::string& a, const std::string& b) {
   int saved = errno;
   Identity x = identify(a), y = identify(b);

@@ -115,6 +115,13 @@ void clear_error();
 // exist yet are the same when they name the same entry of the same directory.
 bool same_file(const std::string& a, const std::string& b);
 bool is_directory(const std::string& name);
+// Whether name is a regular file (not a directory, a device, a pipe or a socket); a
+// symbolic link counts as what it ends at.
+bool is_regular_file(const std::string& name);
+
+// The standard streams as handles, switched to binary mode where the system has a text mode.
+Handle standard_input();
+Handle standard_output();
 
 // The exit status of a command run with std::system, or -1 when it did not exit normally.
 int exit_status_of_system(int system_result);

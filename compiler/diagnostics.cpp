@@ -4,10 +4,12 @@
 #include <cstdarg>
 
 #include "common/format.h"
+#include "compiler/hooks.h"
 
 namespace rulc {
 
 void fatal_error(const Compilation& c, int status, const std::string& message) {
+  if (c.hooks) c.hooks->fatal(c, status, message);
   throw FatalError{status, tarsel::strprintf("%s(%d): FATAL: %s\n", c.working_filename.c_str(),
                                              c.lineno, message.c_str())};
 }
@@ -30,6 +32,7 @@ void warning(Compilation& c, const char* fmt, ...) {
   tarsel::append_vprintf(message, fmt, args);
   va_end(args);
   if (message.size() > kMessageMax) message.resize(kMessageMax);
+  if (c.hooks) return c.hooks->warning(c, message);
   c.err.printf("%s(%d): WARNING: %s\n", c.working_filename.c_str(), c.lineno, message.c_str());
 }
 

@@ -7,6 +7,7 @@
 #include "common/format.h"
 #include "compiler/aliases.h"
 #include "compiler/diagnostics.h"
+#include "compiler/hooks.h"
 #include "compiler/macros.h"
 #include "compiler/symbols.h"
 #include "compiler/variables.h"
@@ -58,6 +59,16 @@ void Parser::read_token() {
   next_token(c_, buffer_);
   waiting_ = true;
   if (buffer_.code != T_END || !c_.scanner.ended) token_read_ = true;
+  if (c_.hooks) c_.hooks->token(c_, buffer_);
+}
+
+void Parser::error_expecting(std::initializer_list<int> codes) {
+  if (c_.hooks) c_.hooks->expected(c_, codes);
+  error("parse error");
+}
+
+void Parser::declared() {
+  if (c_.hooks) c_.hooks->declared(c_, buffer_);
 }
 
 // Printed whole, with the text of the last token read.
@@ -79,21 +90,24 @@ void Parser::program() {
 // item = alias | constant | variable | timer declaration | macro definition | if statement
 void Parser::item() {
   context_entries_ = items_ > 0 ? 2 : 1;
-  switch (peek()) {
+  peek();
+  if (c_.hooks) c_.hooks->item(c_);
+  switch (buffer_.code) {
     case T_ALIAS: return alias_declaration();
     case T_CONSTANT: return constant_declaration();
     case T_VARIABLE: return variable_declaration(ST_VARIABLE);
     case T_TIMER: return variable_declaration(ST_TIMER);
     case T_MACRO: return macro_definition();
     case T_IF: return if_statement();
-    default: error("parse error");
+    default: error_expecting({T_ALIAS, T_CONSTANT, T_VARIABLE, T_TIMER, T_MACRO, T_IF});
   }
 }
 
 // new_name = IDENTIFIER; names read after it are classified again
 Symbol* Parser::new_name() {
-  if (peek() != T_IDENTIFIER) error("parse error");
+  if (peek() != T_IDENTIFIER) error_expecting({T_IDENTIFIER});
   Symbol* s = take().symbol;
+  declared();
   c_.defining_symbol = false;
   return s;
 }
@@ -154,8 +168,10 @@ void Parser::macro_definition() {
   c_.defining_macro = true;
   c_.naming_macro = true;
   c_.defining_symbol = true;
-  if (peek() != T_MACRO_NAME) error("parse error");
-  macro_name_def(c_, take().symbol);
+  if (peek() != T_MACRO_NAME) error_expecting({T_MACRO_NAME});
+  Symbol* macro = take().symbol;
+  declared();
+  macro_name_def(c_, macro);
   expect('(');
   if (peek() != ')') {
     for (;;) {
@@ -164,11 +180,13 @@ void Parser::macro_definition() {
         case T_NUMBER: type = ParamType::Number; break;
         case T_STRING: type = ParamType::String; break;
         case T_VARIABLE: type = ParamType::Variable; break;
-        default: error("parse error");
+        default: error_expecting({T_NUMBER, T_STRING, T_VARIABLE});
       }
       take();
-      if (peek() != T_PARAM_NAME) error("parse error");
-      def_macro_parameter(c_, type, take().symbol);
+      if (peek() != T_PARAM_NAME) error_expecting({T_PARAM_NAME});
+      Symbol* parameter = take().symbol;
+      declared();
+      def_macro_parameter(c_, type, parameter);
       if (peek() == ')') break;
       expect(',');
     }
@@ -365,7 +383,7 @@ double Parser::number_expr(int position, const double* first) {
         case T_NUMBER_LITERAL:
           push(values, static_cast<double>(take().ival));
           break;
-        default: error("parse error");
+        default: error_expecting({T_NUMBER_LITERAL, '(', '-'});
       }
     }
     // after an operand: an operator, a closing parenthesis, or the end of the expression
@@ -381,7 +399,7 @@ double Parser::number_expr(int position, const double* first) {
       while (!ops.empty() && ops.back() != kOpenParen) reduce();
       if (ops.empty()) return values.back();
       // an open parenthesis waits for its closing one
-      if (t != ')') error("parse error");
+      if (t != ')') error_expecting({')', '+', '-', '*', '/'});
       push(ops, ')');  // the closing parenthesis takes an entry until the pair is reduced
       ops.pop_back();
       ops.pop_back();
@@ -406,19 +424,19 @@ String Parser::string_value() {
       const Symbol* s = take().symbol;
       return String{"", s->number, s->sname};
     }
-    default: error("parse error");
+    default: error_expecting({T_STRING_LITERAL});
   }
 }
 
 // name = IDENTIFIER
 Symbol* Parser::name() {
-  if (peek() != T_IDENTIFIER) error("parse error");
+  if (peek() != T_IDENTIFIER) error_expecting({T_IDENTIFIER});
   return take().symbol;
 }
 
 // variable_ref = IDENTIFIER | VARIABLE_PARAM
 Symbol* Parser::variable_ref() {
-  if (peek() != T_IDENTIFIER && peek() != T_VARIABLE_PARAM) error("parse error");
+  if (peek() != T_IDENTIFIER && peek() != T_VARIABLE_PARAM) error_expecting({T_IDENTIFIER});
   return take().symbol;
 }
 
@@ -434,7 +452,7 @@ int Parser::relop() {
     case T_BECOMES_LESS: code = 5; break;
     case T_BECOMES_NOT_EQUAL: code = 6; break;
     case T_BECOMES_EQUAL: code = 7; break;
-    default: error("parse error");
+    default: error_expecting({T_GREATER, T_LESS, T_NOT_EQUAL, T_EQUALS});
   }
   take();
   return code;
@@ -449,7 +467,7 @@ Number Parser::assign_op() {
     case T_SUBTRACT_ASSIGN: code = 2; break;
     case T_MULTIPLY_ASSIGN: code = 3; break;
     case T_DIVIDE_ASSIGN: code = 4; break;
-    default: error("parse error");
+    default: error_expecting({T_EQUALS, T_ADD_ASSIGN, T_SUBTRACT_ASSIGN, T_MULTIPLY_ASSIGN, T_DIVIDE_ASSIGN});
   }
   take();
   return Number{code, 0, ""};

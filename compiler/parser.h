@@ -7,6 +7,7 @@
 // expression may go on with an operator.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,10 @@ void parse(Compilation& c);
 
 class Parser {
  public:
-  explicit Parser(Compilation& c) : c_(c) {}
+  explicit Parser(Compilation& c) : c_(c) { c_.token_at_hand = &buffer_; }
+  ~Parser() { c_.token_at_hand = nullptr; }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
 
   // program = item { item }
   void program();
@@ -45,11 +49,15 @@ class Parser {
     return true;
   }
   void expect(int code) {
-    if (peek() != code) error("parse error");
+    if (peek() != code) error_expecting({code});
     waiting_ = false;
   }
   void read_token();
   [[noreturn]] void error(const char* message);
+  // "parse error" where the parser wanted one of these token codes.
+  [[noreturn]] void error_expecting(std::initializer_list<int> codes);
+  // The name just taken is the one a definition defines.
+  void declared();
 
   // ---- program structure and declarations (parser.cpp) ----
   void item();

@@ -96,6 +96,8 @@ struct Param {
 using Operand = std::variant<std::monostate, Number, String, Symbol, int>;
 
 struct Macro;
+struct Lexeme;
+class Hooks;
 
 // What a macro body entry replays: the action emitter it calls, or a nested macro call.
 enum class Action : int {
@@ -434,6 +436,9 @@ struct Compilation {
   Numbering numbering;
   Writer writer;
   MacroState macros;
+
+  Hooks* hooks = nullptr;                 // a reader besides rulc (hooks.h); rulc has none
+  const Lexeme* token_at_hand = nullptr;  // the parser's token buffer while it parses
 };
 
 }  // namespace rulc

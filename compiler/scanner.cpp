@@ -14,6 +14,7 @@
 #include "common/os_file.h"
 #include "common/unique_for_overwrite.h"
 #include "compiler/diagnostics.h"
+#include "compiler/hooks.h"
 #include "compiler/keywords.h"
 #include "compiler/macros.h"
 #include "compiler/statement_text.h"
@@ -283,7 +284,8 @@ void Scanner::include_file() {
   c_.lineno = 1;
   SourceInput included;
   std::string error;
-  if (!open_source_file(name, included, error))
+  if (c_.hooks ? !c_.hooks->open_include(name, included, error)
+               : !open_source_file(name, included, error))
     throw FatalError{6, tarsel::strprintf("Can't open %s\n%s\n", name.c_str(), error.c_str())};
   // no output may replace it
   if (tarsel::os::FileKey key; included.file.key(key) &&

@@ -1,0 +1,37 @@
+// What a reader of the front end other than rulc (the language server) is told as a
+// compilation goes, and where it takes include files from. rulc sets none: every call site
+// is skipped when Compilation::hooks is null.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "compiler/rulc.h"
+
+namespace rulc {
+
+struct Lexeme;
+
+class Hooks {
+ public:
+  virtual ~Hooks() = default;
+
+  // The parser has read a token; Compilation::scanner holds the text it views.
+  virtual void token(const Compilation& c, const Lexeme& token) = 0;
+  // The token just read is the name a declaration, a macro definition or a parameter list
+  // defines.
+  virtual void declared(const Compilation& c, const Lexeme& token) = 0;
+  // An item (a declaration, a macro definition or a rule) starts with the token at hand.
+  virtual void item(const Compilation& c) = 0;
+  // A warning, with the text rulc prints after "WARNING: "; rulc's output of it is left out.
+  virtual void warning(const Compilation& c, std::string_view message) = 0;
+  // A fatal error of the "FATAL: " form, just before it unwinds.
+  virtual void fatal(const Compilation& c, int status, std::string_view message) = 0;
+  // A parse error is coming at a place where the parser wanted one of these token codes.
+  virtual void expected(const Compilation& c, std::initializer_list<int> codes) = 0;
+  // Opens the include file of this name in place of open_source_file; same contract.
+  virtual bool open_include(const std::string& name, SourceInput& input, std::string& error) = 0;
+};
+
+}  // namespace rulc

@@ -1,0 +1,76 @@
+// Diagnostics: rulc's messages where it reports them, with the parser's expected tokens.
+#include "lsp/diagnostics.h"
+
+#include "compiler/keywords.h"
+#include "compiler/scanner.h"
+#include "lsp/server.h"
+
+namespace rul_lsp {
+namespace {
+
+std::string token_text(int code) {
+  switch (code) {
+    case rulc::T_IDENTIFIER: return "a name";
+    case rulc::T_MACRO_NAME: return "a macro name";
+    case rulc::T_PARAM_NAME: return "a parameter name";
+    case rulc::T_NUMBER_LITERAL: return "a number";
+    case rulc::T_STRING_LITERAL: return "a text";
+    case rulc::T_EQUALS: return "'='";
+    case rulc::T_ADD_ASSIGN: return "'+='";
+    case rulc::T_SUBTRACT_ASSIGN: return "'-='";
+    case rulc::T_MULTIPLY_ASSIGN: return "'*='";
+    case rulc::T_DIVIDE_ASSIGN: return "'/='";
+    case rulc::T_GREATER: return "'>'";
+    case rulc::T_LESS: return "'<'";
+    case rulc::T_NOT_EQUAL: return "'!='";
+    default: break;
+  }
+  if (code > 0 && code < 256) return std::string("'") + static_cast<char>(code) + "'";
+  for (const rulc::Keyword& k : rulc::keywords())
+    if (k.code == code) return "'" + std::string(k.word) + "'";
+  return "?";
+}
+
+}  // namespace
+
+std::string expected_text(const std::vector<int>& codes) {
+  std::string text = "expected ";
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (i > 0) text += i + 1 == codes.size() ? " or " : ", ";
+    text += token_text(codes[i]);
+  }
+  return text;
+}
+
+std::map<std::string, nlohmann::json> diagnostics_by_uri(const Server& s, const Document& d,
+                                                        const Analysis& a) {
+  std::map<std::string, nlohmann::json> out;
+  out[d.uri] = nlohmann::json::array();
+  for (const Problem& p : a.problems()) {
+    const std::string uri = s.uri_of(d, a, p.at.file);
+    nlohmann::json diagnostic = {
+        {"range", s.range_of(a, p.at)},
+        {"severity", static_cast<int>(p.severity)},
+        {"source", "rulc"},
+        {"code", a.status()},
+        {"message", p.message},
+    };
+    if (!p.expected.empty())
+      diagnostic["relatedInformation"] = nlohmann::json::array(
+          {{{"location", {{"uri", uri}, {"range", diagnostic["range"]}}},
+            {"message", expected_text(p.expected)}}});
+    if (p.include_line) {
+      // the include line of the document shows what went wrong in the file it includes
+      nlohmann::json copy = diagnostic;
+      copy["range"] = s.range_of(a, Span{0, *p.include_line, std::nullopt, 0});
+      copy["relatedInformation"] = nlohmann::json::array(
+          {{{"location", {{"uri", uri}, {"range", diagnostic["range"]}}},
+            {"message", "in " + a.files()[static_cast<std::size_t>(p.at.file)].name}}});
+      out[d.uri].push_back(std::move(copy));
+    }
+    out[uri].push_back(std::move(diagnostic));
+  }
+  return out;
+}
+
+}  // namespace rul_lsp

@@ -1,0 +1,43 @@
+// The documents the editor has open, with their unsaved texts.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "lsp/analysis.h"
+#include "lsp/positions.h"
+
+namespace rul_lsp {
+
+struct Document {
+  std::string uri;
+  std::string path;
+  std::shared_ptr<const std::string> text;
+  std::int64_t version = 0;
+  std::shared_ptr<Analysis> analysis;  // of the text as it is now
+  std::vector<std::string> published;  // URIs it published diagnostics on
+};
+
+class DocumentStore {
+ public:
+  Document& open(const std::string& uri, const std::string& path, std::string text,
+                 std::int64_t version);
+  // Applies textDocument/didChange's contentChanges: whole texts or ranges. Throws
+  // std::invalid_argument for a change that is not one.
+  Document& change(const std::string& uri, const nlohmann::json& changes, std::int64_t version,
+                   Encoding encoding);
+  void close(const std::string& uri);
+
+  Document* find(const std::string& uri);
+  // The open document of a file path, or nullptr.
+  const Document* find_path(const std::string& path) const;
+  std::map<std::string, Document>& all() { return documents_; }
+
+ private:
+  std::map<std::string, Document> documents_;
+};
+
+}  // namespace rul_lsp

@@ -1,0 +1,42 @@
+// The base protocol's framing: a Content-Length header, a blank line, then the body.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace rul_lsp {
+
+// Reads framed messages from a byte source. A damaged frame is reported and skipped; reading
+// goes on at the next header.
+class MessageReader {
+ public:
+  // Reads up to size bytes into buffer: the count, 0 at the end of input, -1 on an error.
+  using Source = std::function<long long(char* buffer, std::size_t size)>;
+  explicit MessageReader(Source source) : source_(std::move(source)) {}
+
+  enum class Result { Message, Damaged, End };
+  // The next message's body, or what was wrong with the frame.
+  Result next(std::string& body, std::string& problem);
+  // Whether a whole frame is already waiting, so that reading it would not block.
+  bool frame_waiting() const;
+
+  // Bodies larger than this are refused, so that a wrong length cannot hold all memory.
+  static constexpr std::size_t kMaxBody = std::size_t{256} << 20;
+
+ private:
+  bool fill();
+  // A header line from pos_ on, without its line end; false at the end of input.
+  bool header_line(std::string& line);
+
+  Source source_;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  bool ended_ = false;
+};
+
+// The frame of a message body.
+std::string frame(std::string_view body);
+
+}  // namespace rul_lsp

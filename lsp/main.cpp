@@ -1,0 +1,28 @@
+// Entry of rul-lsp, the language server for rule programs: the protocol over standard input
+// and output.
+#include <cstdlib>
+
+#include "common/os_file.h"
+#include "lsp/framing.h"
+#include "lsp/server.h"
+
+int main() {
+  const tarsel::os::Handle in = tarsel::os::standard_input();
+  const tarsel::os::Handle out = tarsel::os::standard_output();
+  rul_lsp::MessageReader reader(
+      [in](char* buffer, std::size_t size) { return tarsel::os::read(in, buffer, size); });
+  bool output_failed = false;
+  rul_lsp::Server server([&](const std::string& body) {
+    const std::string framed = rul_lsp::frame(body);
+    if (!tarsel::os::write_all(out, framed.data(), framed.size())) output_failed = true;
+  });
+  std::string body, problem;
+  while (!server.exited() && !output_failed) {
+    const auto result = reader.next(body, problem);
+    if (result == rul_lsp::MessageReader::Result::End) break;
+    if (!problem.empty()) server.damaged(problem);
+    if (result == rul_lsp::MessageReader::Result::Message) server.handle(body);
+  }
+  // the end of input without exit is an exit without shutdown
+  std::_Exit(server.exited() ? server.exit_status() : 1);
+}

@@ -1,0 +1,88 @@
+// The language server: JSON-RPC requests and notifications in, responses and notifications
+// out, one message at a time.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "lsp/documents.h"
+#include "lsp/positions.h"
+
+namespace rul_lsp {
+
+using json = nlohmann::json;
+
+// JSON-RPC and protocol error codes.
+enum ErrorCode : int {
+  kParseError = -32700,
+  kInvalidRequest = -32600,
+  kMethodNotFound = -32601,
+  kInvalidParams = -32602,
+  kInternalError = -32603,
+  kServerNotInitialized = -32002,
+  kRequestFailed = -32803,
+};
+
+// A request that cannot be answered with a result.
+struct RequestError {
+  int code;
+  std::string message;
+};
+
+class Server {
+ public:
+  // send takes each outgoing message's body.
+  explicit Server(std::function<void(const std::string&)> send);
+
+  // Handles one incoming message body.
+  void handle(std::string_view body);
+  // A frame that could not be read; the server goes on.
+  void damaged(const std::string& problem);
+  // Whether a notification asked the server to end; its exit status.
+  bool exited() const { return exited_; }
+  int exit_status() const { return shut_down_ ? 0 : 1; }
+
+  Encoding encoding() const { return encoding_; }
+  DocumentStore& documents() { return documents_; }
+  // The analysis of an open document, made now if the text changed since.
+  std::shared_ptr<Analysis> analysis_of(Document& d);
+  // The URI of a file an analysis read.
+  std::string uri_of(const Document& d, const Analysis& a, int file) const;
+  // A protocol range of a span.
+  json range_of(const Analysis& a, const Span& s) const;
+
+  void log(int type, const std::string& message);
+
+ private:
+  using Handler = std::function<json(const json& params)>;
+  void request(const json& id, const std::string& method, const json& params);
+  void notification(const std::string& method, const json& params);
+  void respond(const json& id, json result);
+  void respond_error(const json& id, int code, const std::string& message);
+  void notify(const std::string& method, json params);
+
+  json initialize(const json& params);
+  void did_open(const json& params);
+  void did_change(const json& params);
+  void did_close(const json& params);
+  // Analyses the document and those that include it, and publishes their diagnostics.
+  void analyse_and_publish(Document& d);
+  void publish(Document& d);
+  std::string folder_for(const std::string& path) const;
+
+  std::function<void(const std::string&)> send_;
+  std::map<std::string, Handler> requests_;
+  bool initialized_ = false;
+  bool shut_down_ = false;
+  bool exited_ = false;
+  Encoding encoding_ = Encoding::Utf16;
+  std::string folder_;  // the workspace folder; empty: each document's own folder
+  DocumentStore documents_;
+};
+
+}  // namespace rul_lsp

@@ -1,0 +1,125 @@
+// Diagnostics as one types: where they sit, what they carry, and that fixing clears them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/lsp/lsp_client.h"
+#include "tests/support/run_tool.h"
+
+namespace rul_lsp::testing {
+namespace {
+
+class Diagnostics : public ::testing::Test {
+ protected:
+  void SetUp() override { client.initialize(dir.path().string()); }
+  std::string main() const { return dir.file("main.rul"); }
+
+  tarsel::testing::ScratchDir dir;
+  Client client;
+};
+
+TEST_F(Diagnostics, ErrorSitsOnTheTokenAndFixingClearsIt) {
+  client.open(main(), "variable x;\nif (x > 1) y = 2;\n");
+  json d = client.diagnostics(main());
+  ASSERT_EQ(d.size(), 1u) << d;
+  EXPECT_EQ(d[0]["message"], "Symbol \"y\" not previously defined");
+  EXPECT_EQ(d[0]["severity"], 1);
+  EXPECT_EQ(d[0]["source"], "rulc");
+  EXPECT_EQ(d[0]["code"], 11);
+  EXPECT_EQ(d[0]["range"], range(1, 11, 12));
+
+  // y becomes x: an incremental change of one character
+  client.change(main(), json::array({{{"range", range(1, 11, 12)}, {"text", "x"}}}));
+  EXPECT_EQ(client.diagnostics(main()), json::array());
+  // and back, as a whole text
+  client.change(main(), json::array({{{"text", "variable x;\nif (x > 1) y = 2;\n"}}}));
+  EXPECT_EQ(client.diagnostics(main()).size(), 1u);
+}
+
+TEST_F(Diagnostics, WarningsOfTheParseAndOfUnusedNames) {
+  client.open(main(), "variable x;\nvariable y;\nvariable x = 3;\nif (x > 1) x = 2;\n");
+  json d = client.diagnostics(main());
+  ASSERT_EQ(d.size(), 2u) << d;
+  EXPECT_EQ(d[0]["message"], "Overwriting user definition of x (was 0, now 3)");
+  EXPECT_EQ(d[0]["severity"], 2);
+  EXPECT_EQ(d[0]["code"], 0);
+  EXPECT_EQ(d[0]["range"]["start"]["line"], 2);
+  EXPECT_EQ(d[1]["message"], "Variable number \"y\" defined, but not used");
+  EXPECT_EQ(d[1]["range"], range(1, 9, 10));
+}
+
+TEST_F(Diagnostics, ParseErrorSaysWhatWasExpected) {
+  client.open(main(), "alias a \"x\";\n");
+  json d = client.diagnostics(main());
+  ASSERT_EQ(d.size(), 1u) << d;
+  EXPECT_EQ(d[0]["message"], "parse error at '\"x\"'");
+  EXPECT_EQ(d[0]["code"], 1);
+  EXPECT_EQ(d[0]["range"], range(0, 8, 11));
+  EXPECT_EQ(d[0]["relatedInformation"][0]["message"], "expected '='");
+}
+
+TEST_F(Diagnostics, ColumnsInTheAgreedEncoding) {
+  // é takes two bytes and one UTF-16 unit, € three bytes and one unit
+  const std::string text = "\"\xC3\xA9\xE2\x82\xAC\";\n";
+  client.open(main(), text);
+  EXPECT_EQ(client.diagnostics(main())[0]["range"], range(0, 0, 4));
+
+  Client bytes;
+  json r = bytes.initialize(dir.path().string(), {{"general", {{"positionEncodings", {"utf-8", "utf-16"}}}}});
+  EXPECT_EQ(r["result"]["capabilities"]["positionEncoding"], "utf-8");
+  bytes.open(main(), text);
+  EXPECT_EQ(bytes.diagnostics(main())[0]["range"], range(0, 0, 7));
+}
+
+TEST_F(Diagnostics, CarriageReturnsOfLineEndsDoNotMoveColumns) {
+  client.open(main(), "variable x;\r\nif (x > 1) y = 2;\r\n");
+  EXPECT_EQ(client.diagnostics(main())[0]["range"], range(1, 11, 12));
+}
+
+TEST_F(Diagnostics, ErrorInAnIncludeFileShowsThereAndOnTheIncludeLine) {
+  dir.write("inc.rul", "variable x;\nif (x > 1) y = 1;\n");
+  client.open(main(), "variable w;\ninclude inc.rul\nif (w > 1) w = 2;\n");
+  json on_include = client.diagnostics(dir.file("inc.rul"));
+  ASSERT_EQ(on_include.size(), 1u) << on_include;
+  EXPECT_EQ(on_include[0]["range"], range(1, 11, 12));
+  json on_main = client.diagnostics(main());
+  ASSERT_EQ(on_main.size(), 1u) << on_main;
+  EXPECT_EQ(on_main[0]["message"], "Symbol \"y\" not previously defined");
+  EXPECT_EQ(on_main[0]["range"], range(1, 0, 15));
+  EXPECT_EQ(on_main[0]["relatedInformation"][0]["location"]["uri"], path_to_uri(dir.file("inc.rul")));
+
+  // the include file open in the editor is read from its unsaved text
+  client.open(dir.file("inc.rul"), "variable x;\nif (x > 1) x = 1;\n");
+  EXPECT_EQ(client.diagnostics(main()), json::array());
+}
+
+TEST_F(Diagnostics, IncludesThatCannotBeReadAreReportedOnTheirLine) {
+  struct Case {
+    std::string include;
+    std::string message;
+  };
+  for (const Case& c : {Case{"missing.rul", "Can't open missing.rul\nNo such file or directory"},
+                        Case{"/dev/zero", "Can't open /dev/zero\nnot a regular file"},
+                        Case{"main.rul", "Includes nested too deeply (maximum of 10)"}}) {
+    client.open(main(), "variable w;\ninclude " + c.include + "\nif (w > 1) w = 2;\n");
+    json d = client.diagnostics(main());
+    ASSERT_FALSE(d.empty()) << c.include;
+    EXPECT_EQ(d.back()["message"], c.message);
+    EXPECT_EQ(d.back()["range"]["start"]["line"], 1) << c.include;
+  }
+}
+
+TEST_F(Diagnostics, TooLongProgramFailsOnTheRuleWhereTheRecordsRanOut) {
+  // two records a rule: the 1025th rule's action is the record after the last one
+  std::string text = "variable x;\n";
+  for (int i = 0; i < 1100; ++i) text += "if (x > 1) x = 2;\n";
+  client.open(main(), text);
+  json d = client.diagnostics(main());
+  ASSERT_EQ(d.size(), 1u) << d;
+  EXPECT_EQ(d[0]["message"], "too many output lines (max 2048)");
+  EXPECT_EQ(d[0]["code"], 15);
+  EXPECT_EQ(d[0]["range"], range(1025, 0, 2));
+}
+
+}  // namespace
+}  // namespace rul_lsp::testing
