@@ -1,0 +1,55 @@
+// libFuzzer target: the language server. The first byte picks what the rest is: a stream of
+// framed messages read as standard input would be (bit 0 clear), or a document's text,
+// opened and then changed by one character (bit 0 set). An initialize comes first either
+// way, with the current folder as the workspace.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "lsp/framing.h"
+#include "lsp/server.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  using nlohmann::json;
+  rul_lsp::Server server([](const std::string& body) {
+    // every message out is JSON
+    if (json::parse(body, nullptr, false).is_discarded()) __builtin_trap();
+  });
+  server.handle(json{{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"},
+                     {"params", {{"rootUri", "file:///nonexistent"}}}}.dump());
+  const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] & 1) {
+    const std::string uri = "file:///nonexistent/fuzz.rul";
+    server.handle(json{{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"},
+                       {"params", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", rest}}}}}}
+                      .dump(-1, ' ', false, json::error_handler_t::replace));
+    json change = {{"range", {{"start", {{"line", 0}, {"character", 1}}},
+                              {"end", {{"line", 0}, {"character", 2}}}}},
+                   {"text", "x"}};
+    json params = {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                   {"contentChanges", json::array({change})}};
+    server.handle(json{{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"}, {"params", params}}.dump());
+    return 0;
+  }
+  std::size_t at = 0;
+  rul_lsp::MessageReader reader([&](char* buffer, std::size_t room) -> long long {
+    // in pieces of a few bytes, as a pipe may give them
+    const std::size_t n = std::min({room, rest.size() - at, std::size_t{1} + at % 7});
+    std::memcpy(buffer, rest.data() + at, n);
+    at += n;
+    return static_cast<long long>(n);
+  });
+  std::string body, problem;
+  while (!server.exited()) {
+    const auto result = reader.next(body, problem);
+    if (result == rul_lsp::MessageReader::Result::End) break;
+    if (!problem.empty()) server.damaged(problem);
+    if (result == rul_lsp::MessageReader::Result::Message) server.handle(body);
+  }
+  return 0;
+}
