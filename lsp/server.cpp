@@ -6,6 +6,7 @@
 
 #include "common/config.h"
 #include "lsp/diagnostics.h"
+#include "lsp/features.h"
 #include "lsp/uri.h"
 
 namespace rul_lsp {
@@ -34,6 +35,8 @@ Server::Server(std::function<void(const std::string&)> send) : send_(std::move(s
     shut_down_ = true;
     return json(nullptr);
   };
+  capabilities_["textDocumentSync"] = {{"openClose", true}, {"change", 2}};
+  add_hover(*this);
 }
 
 void Server::handle(std::string_view body) {
@@ -141,12 +144,10 @@ json Server::initialize(const json& params) {
   if (folder) folder_ = *folder;
   while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
   initialized_ = true;
+  json offered = capabilities_;
+  offered["positionEncoding"] = encoding_ == Encoding::Utf8 ? "utf-8" : "utf-16";
   return {
-      {"capabilities",
-       {
-           {"positionEncoding", encoding_ == Encoding::Utf8 ? "utf-8" : "utf-16"},
-           {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
-       }},
+      {"capabilities", offered},
       {"serverInfo", {{"name", "rul-lsp"}, {"version", std::string(tarsel::program_version)}}},
   };
 }

@@ -58,8 +58,12 @@ class Server {
 
   void log(int type, const std::string& message);
 
- private:
   using Handler = std::function<json(const json& params)>;
+  void on_request(const std::string& method, Handler handler) { requests_[method] = std::move(handler); }
+  // What initialize answers the client can ask for; features add theirs.
+  json& capabilities() { return capabilities_; }
+
+ private:
   void request(const json& id, const std::string& method, const json& params);
   void notification(const std::string& method, const json& params);
   void respond(const json& id, json result);
@@ -83,6 +87,7 @@ class Server {
   Encoding encoding_ = Encoding::Utf16;
   std::string folder_;  // the workspace folder; empty: each document's own folder
   DocumentStore documents_;
+  json capabilities_ = json::object();
 };
 
 }  // namespace rul_lsp

@@ -1,0 +1,115 @@
+// The sections of the reference manual, read once.
+#include "lsp/reference.h"
+
+#include <map>
+#include <sstream>
+
+namespace rul_lsp {
+
+extern const char kReferenceText[];
+
+namespace {
+
+struct Reference {
+  std::vector<StatementEntry> entries;
+  std::multimap<std::string, std::size_t, std::less<>> by_word;
+};
+
+// "module_point (condition)", "x10_quick_on, x10_quick_off": the words a heading names.
+std::vector<std::string> heading_words(const std::string& heading) {
+  std::string names = heading.substr(0, heading.find(" ("));
+  std::vector<std::string> words;
+  std::istringstream in(names);
+  for (std::string w; std::getline(in, w, ',');) {
+    while (!w.empty() && w.front() == ' ') w.erase(0, 1);
+    // a statement word is lower case (Comparisons and Assignments are none)
+    if (!w.empty() && w.find_first_not_of("abcdefghijklmnopqrstuvwxyz_0123456789") == std::string::npos)
+      words.push_back(w);
+  }
+  return words;
+}
+
+// "| `f(`*num*`)` | what it takes |" as "`f(`*num*`)`: what it takes".
+std::string form_of(const std::string& row) {
+  std::string cells = row.substr(2, row.size() >= 4 ? row.size() - 4 : 0);
+  const std::size_t bar = cells.find(" | ");
+  if (bar == std::string::npos) return cells;
+  std::string what = cells.substr(bar + 3);
+  while (!what.empty() && (what.back() == ' ' || what.back() == '|')) what.pop_back();
+  return cells.substr(0, bar) + (what.empty() ? "" : ": " + what);
+}
+
+Reference read_reference() {
+  Reference r;
+  std::istringstream in(kReferenceText);
+  std::string line;
+  StatementEntry* entry = nullptr;
+  enum { Before, Table, Paragraph, Done } state = Done;
+  bool in_code = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("```", 0) == 0) {
+      in_code = !in_code;
+      if (state == Paragraph) state = Done;
+      continue;
+    }
+    if (in_code) continue;
+    if (line.rfind("#", 0) == 0) {
+      entry = nullptr;
+      state = Done;
+      if (line.rfind("### ", 0) != 0) continue;
+      const std::string heading = line.substr(4);
+      const std::vector<std::string> words = heading_words(heading);
+      if (words.empty()) continue;
+      r.entries.push_back(StatementEntry{heading, {}, {}});
+      for (const std::string& w : words) r.by_word.emplace(w, r.entries.size() - 1);
+      entry = &r.entries.back();
+      state = Before;
+      continue;
+    }
+    if (!entry || state == Done) continue;
+    if (line.rfind("|", 0) == 0) {
+      if (line.rfind("| form", 0) != 0 && line.rfind("|---", 0) != 0) entry->forms.push_back(form_of(line));
+      state = Table;
+    } else if (line.empty()) {
+      if (state == Paragraph) state = Done;
+    } else {
+      if (!entry->description.empty()) entry->description += ' ';
+      entry->description += line;
+      state = Paragraph;
+    }
+  }
+  return r;
+}
+
+// Read at the first hover and never changed after.
+const Reference& reference() {
+  static const Reference r = read_reference();
+  return r;
+}
+
+}  // namespace
+
+std::vector<const StatementEntry*> statement_entries(std::string_view word) {
+  std::vector<const StatementEntry*> out;
+  const Reference& r = reference();
+  auto [from, to] = r.by_word.equal_range(word);
+  for (auto it = from; it != to; ++it) out.push_back(&r.entries[it->second]);
+  return out;
+}
+
+std::vector<std::string> described_words() {
+  std::vector<std::string> words;
+  for (const auto& [word, index] : reference().by_word)
+    if (words.empty() || words.back() != word) words.push_back(word);
+  return words;
+}
+
+std::string entry_markdown(const StatementEntry& e) {
+  std::string md = "**" + e.title + "**\n\n";
+  for (const std::string& f : e.forms) md += "- " + f + "\n";
+  if (!e.forms.empty()) md += "\n";
+  md += e.description;
+  return md;
+}
+
+}  // namespace rul_lsp
