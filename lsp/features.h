@@ -10,6 +10,7 @@
 namespace rul_lsp {
 
 void add_hover(Server& s);
+void add_record_budget(Server& s);
 
 // Shared by the features: the open document a request names, its analysis, and the byte
 // position the request's position stands for.
