@@ -11,6 +11,9 @@ namespace rul_lsp {
 
 void add_hover(Server& s);
 void add_record_budget(Server& s);
+void add_navigation(Server& s);
+void add_document_symbols(Server& s);
+void add_semantic_tokens(Server& s);
 
 // Shared by the features: the open document a request names, its analysis, and the byte
 // position the request's position stands for.

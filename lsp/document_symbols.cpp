@@ -1,0 +1,90 @@
+// The outline: declarations, macros, and each rule labelled by its first condition.
+#include <string>
+
+#include "compiler/scanner.h"
+#include "lsp/features.h"
+
+namespace rul_lsp {
+namespace {
+
+// Protocol symbol kinds.
+constexpr int kFunction = 12, kVariable = 13, kConstant = 14, kEvent = 24, kKey = 20;
+
+// The first condition of the rule at offset: the text inside "if (" up to the first
+// "&&", "||" or ")" outside parentheses, on one line at most.
+std::string first_condition(std::string_view text, std::size_t offset) {
+  const std::size_t open = text.find('(', offset);
+  if (open == std::string_view::npos) return "";
+  int depth = 0;
+  std::size_t i = open + 1;
+  for (; i < text.size() && text[i] != '\n'; ++i) {
+    const char ch = text[i];
+    if (ch == '(') ++depth;
+    if (ch == ')' && depth-- == 0) break;
+    if (depth == 0 && i + 1 < text.size() && ((ch == '&' && text[i + 1] == '&') || (ch == '|' && text[i + 1] == '|')))
+      break;
+  }
+  std::string cond(text.substr(open + 1, i - open - 1));
+  while (!cond.empty() && (cond.back() == ' ' || cond.back() == '\t')) cond.pop_back();
+  while (!cond.empty() && (cond.front() == ' ' || cond.front() == '\t')) cond.erase(0, 1);
+  return cond;
+}
+
+json document_symbols(Server& s, const json& params) {
+  Document* d = s.documents().find(params.at("textDocument").at("uri").get<std::string>());
+  if (!d) throw RequestError{kInvalidParams, "the document is not open"};
+  const auto a = s.analysis_of(*d);
+  const LineIndex& lines = a->files()[0].lines;
+  const auto& items = a->items();
+  const auto& names = a->names();
+  json out = json::array();
+  std::size_t next_name = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    if (item.at.file != 0 || !item.at.column) continue;
+    // the item reaches to the next one of the document, or to its end
+    Position end{lines.lines() - 1, lines.line(lines.lines() - 1).size()};
+    for (std::size_t k = i + 1; k < items.size(); ++k)
+      if (items[k].at.file == 0 && items[k].at.column) {
+        end = Position{items[k].at.line, *items[k].at.column};
+        break;
+      }
+    const Span first = item.at;
+    json range = {{"start", s.range_of(*a, first)["start"]},
+                  {"end", {{"line", end.line}, {"character", lines.column(end.line, end.character, s.encoding())}}}};
+    std::string name;
+    int kind = kEvent;
+    json selection = s.range_of(*a, first);
+    if (item.code == rulc::T_IF) {
+      const std::size_t offset = lines.line_start(item.at.line) + *item.at.column;
+      name = "if (" + first_condition(*a->files()[0].text, offset) + ")";
+    } else {
+      // the name the declaration defines: its first definition after the item's start
+      while (next_name < names.size() &&
+             !(names[next_name].definition && names[next_name].at.file == 0 &&
+               (names[next_name].at.line > item.at.line ||
+                (names[next_name].at.line == item.at.line && names[next_name].at.column >= item.at.column))))
+        ++next_name;
+      if (next_name == names.size()) continue;
+      const NameUse& n = names[next_name++];
+      name = std::string(n.symbol->sname.view());
+      selection = s.range_of(*a, n.at);
+      kind = item.code == rulc::T_MACRO      ? kFunction
+             : item.code == rulc::T_CONSTANT ? kConstant
+             : item.code == rulc::T_ALIAS    ? kKey
+                                             : kVariable;
+    }
+    if (name.empty()) continue;
+    out.push_back({{"name", name}, {"kind", kind}, {"range", range}, {"selectionRange", selection}});
+  }
+  return out;
+}
+
+}  // namespace
+
+void add_document_symbols(Server& s) {
+  s.capabilities()["documentSymbolProvider"] = true;
+  s.on_request("textDocument/documentSymbol", [&s](const json& p) { return document_symbols(s, p); });
+}
+
+}  // namespace rul_lsp

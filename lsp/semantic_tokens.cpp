@@ -1,0 +1,87 @@
+// Semantic tokens of the names: what each is, and an alias coloured as the word it stands
+// for, which a grammar cannot know.
+#include <algorithm>
+#include <string>
+
+#include "compiler/keywords.h"
+#include "compiler/scanner.h"
+#include "lsp/features.h"
+
+namespace rul_lsp {
+namespace {
+
+// The legend's types and modifiers, in order.
+enum TokenType { kKeyword, kFunction, kVariable, kParameter, kMacro, kEnumMember, kString, kNumber };
+constexpr const char* kTypes[] = {"keyword", "function", "variable", "parameter", "macro", "enumMember", "string", "number"};
+enum TokenModifier { kDeclaration = 1, kReadonly = 2, kDefaultLibrary = 4 };
+constexpr const char* kModifiers[] = {"declaration", "readonly", "defaultLibrary"};
+
+// A statement word is a function of the controller; the others are keywords.
+int word_type(int code) {
+  return code >= rulc::T_MODULE_POINT && code <= rulc::T_TRANSMIT_ASCII_MESSAGE ? kFunction : kKeyword;
+}
+
+int type_of(const Analysis& a, const NameUse& n) {
+  const rulc::Symbol& s = *n.symbol;
+  switch (s.stype) {
+    case rulc::ST_ALIAS: return word_type(rulc::keyword_code(s.string.view()));
+    case rulc::ST_VARIABLE:
+    case rulc::ST_TIMER: return kVariable;
+    case rulc::ST_NUMERIC_CONSTANT: return s.defined == rulc::DEF_SYSTEM ? kEnumMember : kNumber;
+    case rulc::ST_STRING_CONSTANT: return s.defined == rulc::DEF_SYSTEM ? kEnumMember : kString;
+    case rulc::ST_MACRO_PARAMETER: return kParameter;
+    default: return a.parameters(&s) ? kMacro : kVariable;
+  }
+}
+
+int modifiers_of(const NameUse& n) {
+  int m = n.definition ? kDeclaration : 0;
+  const int type = n.symbol->stype;
+  if (type == rulc::ST_NUMERIC_CONSTANT || type == rulc::ST_STRING_CONSTANT) m |= kReadonly;
+  if (n.symbol->defined == rulc::DEF_SYSTEM) m |= kDefaultLibrary;
+  return m;
+}
+
+json semantic_tokens(Server& s, const json& params) {
+  Document* d = s.documents().find(params.at("textDocument").at("uri").get<std::string>());
+  if (!d) throw RequestError{kInvalidParams, "the document is not open"};
+  const auto a = s.analysis_of(*d);
+  const LineIndex& lines = a->files()[0].lines;
+  std::vector<const NameUse*> uses;
+  for (const NameUse& n : a->names())
+    if (n.at.file == 0 && n.at.column && n.at.length > 0) uses.push_back(&n);
+  auto before = [](const NameUse* x, const NameUse* y) {
+    return std::pair(x->at.line, *x->at.column) < std::pair(y->at.line, *y->at.column);
+  };
+  std::stable_sort(uses.begin(), uses.end(), before);
+  json data = json::array();
+  std::size_t line = 0, column = 0;
+  const NameUse* last = nullptr;
+  for (const NameUse* n : uses) {
+    // a document that includes itself reads its names more than once
+    if (last && !before(last, n)) continue;
+    last = n;
+    const std::size_t begin = lines.column(n->at.line, *n->at.column, s.encoding());
+    const std::size_t end = lines.column(n->at.line, *n->at.column + n->at.length, s.encoding());
+    data.push_back(n->at.line - line);
+    data.push_back(n->at.line == line ? begin - column : begin);
+    data.push_back(end - begin);
+    data.push_back(type_of(*a, *n));
+    data.push_back(modifiers_of(*n));
+    line = n->at.line;
+    column = begin;
+  }
+  return {{"data", data}};
+}
+
+}  // namespace
+
+void add_semantic_tokens(Server& s) {
+  s.capabilities()["semanticTokensProvider"] = {
+      {"legend", {{"tokenTypes", kTypes}, {"tokenModifiers", kModifiers}}},
+      {"full", true},
+  };
+  s.on_request("textDocument/semanticTokens/full", [&s](const json& p) { return semantic_tokens(s, p); });
+}
+
+}  // namespace rul_lsp
