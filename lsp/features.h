@@ -10,6 +10,7 @@
 namespace rul_lsp {
 
 void add_hover(Server& s);
+void add_completion(Server& s);
 void add_record_budget(Server& s);
 void add_navigation(Server& s);
 void add_document_symbols(Server& s);

@@ -26,7 +26,7 @@ std::string statement_markdown(std::string_view word, bool condition) {
   std::string md;
   for (const StatementEntry* e : entries) {
     // of a word that is both, the one the place takes
-    if (entries.size() > 1 && (e->title.find("(condition)") != std::string::npos) != condition) continue;
+    if (entries.size() > 1 && e->condition != condition) continue;
     if (!md.empty()) md += "\n\n---\n\n";
     md += entry_markdown(*e);
   }

@@ -29,14 +29,14 @@ std::vector<std::string> heading_words(const std::string& heading) {
   return words;
 }
 
-// "| `f(`*num*`)` | what it takes |" as "`f(`*num*`)`: what it takes".
-std::string form_of(const std::string& row) {
+// "| `f(`*num*`)` | what it takes |" as its two cells.
+std::pair<std::string, std::string> cells_of(const std::string& row) {
   std::string cells = row.substr(2, row.size() >= 4 ? row.size() - 4 : 0);
   const std::size_t bar = cells.find(" | ");
-  if (bar == std::string::npos) return cells;
+  if (bar == std::string::npos) return {cells, ""};
   std::string what = cells.substr(bar + 3);
   while (!what.empty() && (what.back() == ' ' || what.back() == '|')) what.pop_back();
-  return cells.substr(0, bar) + (what.empty() ? "" : ": " + what);
+  return {cells.substr(0, bar), what};
 }
 
 Reference read_reference() {
@@ -46,6 +46,7 @@ Reference read_reference() {
   StatementEntry* entry = nullptr;
   enum { Before, Table, Paragraph, Done } state = Done;
   bool in_code = false;
+  bool in_actions = false;  // the sections after "## Actions"
   while (std::getline(in, line)) {
     if (line.rfind("```", 0) == 0) {
       in_code = !in_code;
@@ -56,11 +57,12 @@ Reference read_reference() {
     if (line.rfind("#", 0) == 0) {
       entry = nullptr;
       state = Done;
+      if (line == "## Actions") in_actions = true;
       if (line.rfind("### ", 0) != 0) continue;
       const std::string heading = line.substr(4);
       const std::vector<std::string> words = heading_words(heading);
       if (words.empty()) continue;
-      r.entries.push_back(StatementEntry{heading, {}, {}});
+      r.entries.push_back(StatementEntry{heading, {}, {}, {}, !in_actions});
       for (const std::string& w : words) r.by_word.emplace(w, r.entries.size() - 1);
       entry = &r.entries.back();
       state = Before;
@@ -68,7 +70,11 @@ Reference read_reference() {
     }
     if (!entry || state == Done) continue;
     if (line.rfind("|", 0) == 0) {
-      if (line.rfind("| form", 0) != 0 && line.rfind("|---", 0) != 0) entry->forms.push_back(form_of(line));
+      if (line.rfind("| form", 0) != 0 && line.rfind("|---", 0) != 0) {
+        auto [form, what] = cells_of(line);
+        entry->forms.push_back(form + (what.empty() ? "" : ": " + what));
+        entry->rows.emplace_back(std::move(form), std::move(what));
+      }
       state = Table;
     } else if (line.empty()) {
       if (state == Paragraph) state = Done;
@@ -87,7 +93,60 @@ const Reference& reference() {
   return r;
 }
 
+// "`f(`*num*`,` *text*`);`" as "f(num, text);".
+std::string plain(std::string_view md) {
+  std::string out;
+  for (char ch : md)
+    if (ch != '`' && ch != '*') out += ch;
+  return out;
+}
+
+// The form of word in a form cell that may name several words: "f(text);, g(text);".
+std::optional<StatementForm> form_for(const std::string& cell, const std::string& what, std::string_view word) {
+  const std::string text = plain(cell);
+  std::size_t at = 0;
+  for (;; ++at) {
+    at = text.find(word, at);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t after = at + word.size();
+    if ((at == 0 || text[at - 1] == ' ') && (after == text.size() || text[after] == '(' || text[after] == ' ')) break;
+  }
+  // the operands of the first parentheses; a comma outside them ends the form
+  std::size_t i = at + word.size();
+  int depth = 0;
+  bool quoted = false;
+  std::string operand;
+  StatementForm f;
+  for (; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch == '"') quoted = !quoted;
+    if (!quoted) {
+      if (depth == 0 && ch == ',') break;
+      if (ch == '(' && depth++ == 0) continue;
+      if ((ch == ')' && --depth == 0) || (ch == ',' && depth == 1)) {
+        if (!operand.empty()) f.operands.push_back(operand);
+        operand.clear();
+        continue;
+      }
+    }
+    if (depth >= 1 && !(ch == ' ' && operand.empty())) operand += ch;
+  }
+  f.label = text.substr(at, i - at);
+  f.what = what;
+  return f;
+}
+
 }  // namespace
+
+std::vector<StatementForm> forms_of(const StatementEntry& e, std::string_view word) {
+  std::vector<StatementForm> out;
+  for (const auto& [form, what] : e.rows)
+    if (auto f = form_for(form, what, word)) out.push_back(std::move(*f));
+  // an entry without a table starts its paragraph with the form
+  if (out.empty() && e.description.rfind("`", 0) == 0)
+    if (auto f = form_for(e.description.substr(0, e.description.find(": ")), "", word)) out.push_back(std::move(*f));
+  return out;
+}
 
 std::vector<const StatementEntry*> statement_entries(std::string_view word) {
   std::vector<const StatementEntry*> out;

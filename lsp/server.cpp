@@ -37,6 +37,7 @@ Server::Server(std::function<void(const std::string&)> send) : send_(std::move(s
   };
   capabilities_["textDocumentSync"] = {{"openClose", true}, {"change", 2}};
   add_hover(*this);
+  add_completion(*this);
   add_record_budget(*this);
   add_navigation(*this);
   add_document_symbols(*this);

@@ -1,0 +1,280 @@
+// Completion of statement words with their operands, keywords, and the names of the kind the
+// place takes; signature help for statement forms and macro calls.
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <string>
+
+#include "common/encodings.h"
+#include "compiler/keywords.h"
+#include "compiler/scanner.h"
+#include "lsp/cursor_context.h"
+#include "lsp/features.h"
+#include "lsp/reference.h"
+
+namespace rul_lsp {
+namespace {
+
+// Protocol completion item kinds.
+constexpr int kFunctionItem = 3, kVariableItem = 6, kKeywordItem = 14, kSnippetItem = 15, kConstantItem = 21;
+
+bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
+  if (prefix.size() > s.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
+}
+
+const char* type_name(rulc::ParamType t) {
+  return t == rulc::ParamType::Number ? "number" : t == rulc::ParamType::String ? "string" : "variable";
+}
+
+// The entries of a statement word for a place: its condition or its action.
+std::vector<const StatementEntry*> entries_for(std::string_view word, bool condition) {
+  std::vector<const StatementEntry*> out;
+  for (const StatementEntry* e : statement_entries(word))
+    if (e->condition == condition) out.push_back(e);
+  return out;
+}
+
+std::string snippet_of(std::string_view word, const StatementForm& f, bool action) {
+  std::string s(word);
+  if (f.label.find('(') == std::string::npos) return s;
+  s += "(";
+  for (std::size_t i = 0; i < f.operands.size(); ++i)
+    s += (i ? ", " : "") + std::string("${") + std::to_string(i + 1) + ":" + f.operands[i] + "}";
+  s += ")";
+  if (action) s += ";";
+  return s;
+}
+
+class Completions {
+ public:
+  Completions(Analysis& a, std::string prefix) : a_(a), prefix_(std::move(prefix)) {}
+
+  void add(json item) {
+    const std::string label = item["label"];
+    if (!starts_with_ignoring_case(label, prefix_) || !seen_.insert(label).second) return;
+    items_.push_back(std::move(item));
+  }
+
+  void statements(bool condition) {
+    for (const std::string& word : described_words())
+      for (const StatementEntry* e : entries_for(word, condition)) {
+        const auto forms = forms_of(*e, word);
+        json item = {{"label", word}, {"kind", kFunctionItem},
+                     {"documentation", {{"kind", "markdown"}, {"value", entry_markdown(*e)}}}};
+        if (!forms.empty()) {
+          item["detail"] = forms[0].label;
+          item["insertText"] = snippet_of(word, forms[0], !condition);
+          item["insertTextFormat"] = 2;
+        }
+        add(std::move(item));
+      }
+    // an alias stands for its word
+    each_symbol([&](const rulc::Symbol& s) {
+      if (s.stype != rulc::ST_ALIAS) return;
+      const std::string word(s.string.view());
+      if (!entries_for(word, condition).empty())
+        add({{"label", std::string(s.sname.view())}, {"kind", kFunctionItem}, {"detail", "alias for " + word}});
+    });
+  }
+
+  void keywords() {
+    static const std::pair<const char*, const char*> kItems[] = {
+        {"if", "if (${1:condition}) $0"},
+        {"else", "else $0"},
+        {"variable", "variable ${1:name};"},
+        {"timer", "timer ${1:name};"},
+        {"constant", "constant ${1:name} = ${2:value};"},
+        {"alias", "alias ${1:name} = \"${2:word}\";"},
+        {"macro", "macro ${1:name}($2) {\n\t$0\n}"},
+        {"include", "include ${1:file}"},
+    };
+    for (const auto& [word, snippet] : kItems)
+      add({{"label", word}, {"kind", kKeywordItem}, {"insertText", snippet}, {"insertTextFormat", 2}});
+  }
+
+  // Names of the kinds the predicate takes.
+  template <class F>
+  void names(F takes) {
+    each_symbol([&](const rulc::Symbol& s) {
+      if (!takes(s)) return;
+      const int kind = s.stype == rulc::ST_VARIABLE || s.stype == rulc::ST_TIMER ? kVariableItem : kConstantItem;
+      add({{"label", std::string(s.sname.view())}, {"kind", kind}, {"detail", detail(s)}});
+    });
+  }
+
+  void macros() {
+    each_symbol([&](const rulc::Symbol& s) {
+      const auto* parameters = a_.parameters(&s);
+      if (!parameters) return;
+      std::string label = std::string(s.sname.view()) + "(", snippet = label;
+      for (std::size_t i = 0; i < parameters->size(); ++i) {
+        const std::string p = std::string(type_name((*parameters)[i]->ptype)) + " " +
+                              std::string((*parameters)[i]->sname.view());
+        label += (i ? ", " : "") + p;
+        snippet += (i ? ", " : "") + std::string("${") + std::to_string(i + 1) + ":" +
+                   std::string((*parameters)[i]->sname.view()) + "}";
+      }
+      add({{"label", std::string(s.sname.view())}, {"kind", kSnippetItem}, {"detail", label + ")"},
+           {"insertText", snippet + ");"}, {"insertTextFormat", 2}});
+    });
+  }
+
+  void words(std::span<const tarsel::StatusWord> list) {
+    for (const tarsel::StatusWord& w : list)
+      add({{"label", std::string(w.constant_name)}, {"kind", kConstantItem}, {"detail", std::string(w.qstep)}});
+  }
+
+  void literal(const std::string& text) { add({{"label", text}, {"kind", kConstantItem}}); }
+
+  json result() { return {{"isIncomplete", false}, {"items", std::move(items_)}}; }
+
+ private:
+  template <class F>
+  void each_symbol(F f) {
+    const auto& symbols = a_.compilation().symbols;
+    std::size_t position = 0;
+    for (const rulc::Symbol& s : symbols.in_order()) {
+      if (symbols.removed(position++) || s.defined == rulc::DEF_NONE || s.sname.empty() || s.sname.view()[0] == '_')
+        continue;
+      f(s);
+    }
+  }
+
+  static std::string detail(const rulc::Symbol& s) {
+    switch (s.stype) {
+      case rulc::ST_VARIABLE: return "variable " + std::to_string(s.snumber);
+      case rulc::ST_TIMER: return "timer " + std::to_string(s.snumber);
+      case rulc::ST_NUMERIC_CONSTANT: return "= " + std::to_string(s.number);
+      case rulc::ST_STRING_CONSTANT: return "= \"" + std::string(s.string.view()) + "\"";
+      default: return "";
+    }
+  }
+
+  Analysis& a_;
+  std::string prefix_;
+  std::set<std::string> seen_;
+  json items_ = json::array();
+};
+
+bool is_number(const rulc::Symbol& s) { return s.stype == rulc::ST_NUMERIC_CONSTANT; }
+bool is_text(const rulc::Symbol& s) { return s.stype == rulc::ST_STRING_CONSTANT && s.defined == rulc::DEF_USER; }
+bool is_variable(const rulc::Symbol& s) { return s.stype == rulc::ST_VARIABLE || s.stype == rulc::ST_TIMER; }
+
+// An operand the forms of a call take at this place: "num", "text", "name", "status", ...
+void operand_items(Completions& out, Analysis& a, const CursorContext& ctx) {
+  if (const rulc::Symbol* m = a.compilation().symbols.find(ctx.callee)) {
+    if (const auto* parameters = a.parameters(m)) {
+      if (ctx.operand >= parameters->size()) return;
+      const rulc::ParamType t = (*parameters)[ctx.operand]->ptype;
+      if (t == rulc::ParamType::Number) out.names(is_number);
+      else if (t == rulc::ParamType::String) out.names(is_text);
+      else out.names(is_variable);
+      return;
+    }
+  }
+  std::set<std::string> kinds;
+  for (const StatementEntry* e : entries_for(ctx.callee, ctx.callee_condition))
+    for (const StatementForm& f : forms_of(*e, ctx.callee))
+      if (ctx.operand < f.operands.size()) kinds.insert(f.operands[ctx.operand]);
+  for (const std::string& k : kinds) {
+    if (k == "num" || k == "maker") out.names(is_number);
+    else if (k == "text") out.names(is_text);
+    else if (k == "name") out.names(is_variable);
+    else if (k == "status") out.words(tarsel::status_words());
+    else if (k == "state") out.words(tarsel::io_state_words());
+    else if (k.front() == '"') out.literal(k);
+  }
+}
+
+json completion(Server& s, const json& params) {
+  const At at = at_position(s, params);
+  Analysis& a = *at.analysis;
+  const LineIndex& lines = a.files()[0].lines;
+  const std::size_t offset = lines.line_start(at.position.line) + at.position.character;
+  const CursorContext ctx = cursor_context(*a.files()[0].text, offset);
+  Completions out(a, ctx.prefix);
+  switch (ctx.place) {
+    case Place::TopLevel: out.keywords(); break;
+    case Place::Condition:
+      out.statements(true);
+      out.names(is_variable);
+      break;
+    case Place::Statement:
+      out.statements(false);
+      out.names(is_variable);
+      out.macros();
+      if (ctx.prefix.empty() || ctx.prefix[0] == 'e') out.add({{"label", "else"}, {"kind", kKeywordItem}});
+      break;
+    case Place::Operand: operand_items(out, a, ctx); break;
+    case Place::Value:
+      out.names(is_number);
+      out.names(is_variable);
+      break;
+    case Place::NewName: break;
+    case Place::Other:
+      out.keywords();
+      out.statements(true);
+      out.statements(false);
+      out.names([](const rulc::Symbol&) { return true; });
+      break;
+  }
+  return out.result();
+}
+
+json signature_help(Server& s, const json& params) {
+  const At at = at_position(s, params);
+  Analysis& a = *at.analysis;
+  const LineIndex& lines = a.files()[0].lines;
+  const std::size_t offset = lines.line_start(at.position.line) + at.position.character;
+  const CursorContext ctx = cursor_context(*a.files()[0].text, offset);
+  if (ctx.place != Place::Operand) return nullptr;
+  std::vector<StatementForm> forms;
+  if (const rulc::Symbol* m = a.compilation().symbols.find(ctx.callee); m && a.parameters(m)) {
+    StatementForm f{ctx.callee + "(", {}, "macro"};
+    const auto& parameters = *a.parameters(m);
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+      f.operands.push_back(std::string(type_name(parameters[i]->ptype)) + " " + std::string(parameters[i]->sname.view()));
+      f.label += (i ? ", " : "") + f.operands.back();
+    }
+    f.label += ")";
+    forms.push_back(std::move(f));
+  } else {
+    for (const StatementEntry* e : entries_for(ctx.callee, ctx.callee_condition))
+      for (StatementForm& f : forms_of(*e, ctx.callee)) forms.push_back(std::move(f));
+  }
+  if (forms.empty()) return nullptr;
+  json signatures = json::array();
+  std::size_t active = forms.size();
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    const StatementForm& f = forms[i];
+    json parameters = json::array();
+    std::size_t from = f.label.find('(');
+    for (const std::string& o : f.operands) {
+      const std::size_t begin = f.label.find(o, from);
+      if (begin == std::string::npos) break;
+      parameters.push_back({{"label", {begin, begin + o.size()}}});
+      from = begin + o.size();
+    }
+    json sig = {{"label", f.label}, {"parameters", parameters}};
+    if (!f.what.empty()) sig["documentation"] = f.what;
+    signatures.push_back(std::move(sig));
+    if (active == forms.size() && ctx.operand < f.operands.size()) active = i;
+  }
+  if (active == forms.size()) active = 0;
+  return {{"signatures", signatures}, {"activeSignature", active}, {"activeParameter", ctx.operand}};
+}
+
+}  // namespace
+
+void add_completion(Server& s) {
+  s.capabilities()["completionProvider"] = {{"triggerCharacters", {"(", ",", " "}}};
+  s.capabilities()["signatureHelpProvider"] = {{"triggerCharacters", {"(", ","}}};
+  s.on_request("textDocument/completion", [&s](const json& p) { return completion(s, p); });
+  s.on_request("textDocument/signatureHelp", [&s](const json& p) { return signature_help(s, p); });
+}
+
+}  // namespace rul_lsp
