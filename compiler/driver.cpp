@@ -213,7 +213,7 @@ std::string generate_filename(const std::string& input_filename, const std::stri
 }
 
 std::vector<std::uint8_t> compile_text(Compilation& c, const std::string& name, std::string text) {
-  return compile_source(c, name, source_text(std::move(text)));
+  return compile_source(c, name, source_text(text));
 }
 
 std::vector<std::uint8_t> compile_source(Compilation& c, const std::string& name, SourceInput input) {

@@ -526,7 +526,7 @@ bool open_source_file(const std::string& name, SourceInput& input, std::string& 
   return true;
 }
 
-SourceInput source_text(std::string text) {
+SourceInput source_text(std::string_view text) {
   SourceInput input;
   input.room = text.size();
   input.text = tarsel::make_unique_for_overwrite<char[]>(input.room + kSentinel);

@@ -96,7 +96,7 @@ struct Lexeme {
 bool open_source_file(const std::string& name, SourceInput& input, std::string& error);
 
 // A source held in memory as a whole.
-SourceInput source_text(std::string text);
+SourceInput source_text(std::string_view text);
 
 // Makes input the main file the scanner reads. Here and in include files the carriage
 // return of every CR LF pair is dropped.

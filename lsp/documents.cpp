@@ -1,6 +1,7 @@
 // Opening, changing and closing documents.
 #include "lsp/documents.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace rul_lsp {
@@ -22,16 +23,21 @@ Document& DocumentStore::change(const std::string& uri, const nlohmann::json& ch
   if (!d) throw std::invalid_argument("the document is not open: " + uri);
   if (!changes.is_array()) throw std::invalid_argument("contentChanges is not an array");
   std::string text = *d->text;
+  // the analysis's lines are those of the text as it stands until the first change
+  const LineIndex* analysed = d->analysis ? &d->analysis->files()[0].lines : nullptr;
   for (const nlohmann::json& change : changes) {
     if (!change.is_object() || !change.contains("text") || !change["text"].is_string())
       throw std::invalid_argument("a change without a text");
     const std::string& inserted = change["text"].get_ref<const std::string&>();
     if (!change.contains("range")) {
       text = inserted;
+      analysed = nullptr;
       continue;
     }
     const nlohmann::json& range = change["range"];
-    const LineIndex lines(text);
+    std::optional<LineIndex> own;
+    if (!analysed) own.emplace(text);
+    const LineIndex& lines = analysed ? *analysed : *own;
     auto offset = [&](const nlohmann::json& p) {
       const auto line = p.at("line").get<std::int64_t>();
       const auto character = p.at("character").get<std::int64_t>();
@@ -43,6 +49,7 @@ Document& DocumentStore::change(const std::string& uri, const nlohmann::json& ch
     std::size_t end = offset(range.at("end"));
     if (end < begin) std::swap(begin, end);
     text.replace(begin, end - begin, inserted);
+    analysed = nullptr;
   }
   d->text = std::make_shared<const std::string>(std::move(text));
   d->version = version;

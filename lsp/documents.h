@@ -25,7 +25,8 @@ class DocumentStore {
  public:
   Document& open(const std::string& uri, const std::string& path, std::string text,
                  std::int64_t version);
-  // Applies textDocument/didChange's contentChanges: whole texts or ranges. Throws
+  // Applies textDocument/didChange's contentChanges: whole texts or ranges. The lines of
+  // the text before the first change come from its analysis where it has one. Throws
   // std::invalid_argument for a change that is not one.
   Document& change(const std::string& uri, const nlohmann::json& changes, std::int64_t version,
                    Encoding encoding);

@@ -21,7 +21,7 @@ int main() {
     const auto result = reader.next(body, problem);
     if (result == rul_lsp::MessageReader::Result::End) break;
     if (!problem.empty()) server.damaged(problem);
-    if (result == rul_lsp::MessageReader::Result::Message) server.handle(body);
+    if (result == rul_lsp::MessageReader::Result::Message) server.handle(body, reader.frame_waiting());
   }
   // the end of input without exit is an exit without shutdown
   std::_Exit(server.exited() ? server.exit_status() : 1);

@@ -46,6 +46,21 @@ Position LineIndex::from_folded(std::size_t folded) const {
   return {lo, folded - (starts_[lo] - dropped_[lo])};
 }
 
+Position LineIndex::from_folded(std::size_t folded, std::size_t& hint) const {
+  auto start = [&](std::size_t l) { return starts_[l] - dropped_[l]; };
+  // on the hinted line or a few after it: walk; elsewhere: search
+  for (std::size_t l = hint, steps = 0; l < starts_.size() && steps < 8; ++l, ++steps) {
+    if (start(l) > folded) break;
+    if (l + 1 == starts_.size() || start(l + 1) > folded) {
+      hint = l;
+      return {l, folded - start(l)};
+    }
+  }
+  const Position p = from_folded(folded);
+  hint = p.line;
+  return p;
+}
+
 Position LineIndex::at(std::size_t offset) const {
   const auto it = std::upper_bound(starts_.begin(), starts_.end(), offset);
   const std::size_t l = static_cast<std::size_t>(it - starts_.begin()) - 1;

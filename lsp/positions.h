@@ -29,6 +29,8 @@ class LineIndex {
   // carriage return of every CR LF pair dropped: a dropped one ends a line, so a column is
   // the same in both texts.
   Position from_folded(std::size_t folded) const;
+  // The same where offsets mostly come in ascending order: hint is the line of the last one.
+  Position from_folded(std::size_t folded, std::size_t& hint) const;
   // Byte offset of a position given in the encoding; a column past the line's end is its end.
   std::size_t offset(Position p, Encoding e) const;
   // The position of a byte column of line l in the encoding.

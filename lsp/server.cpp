@@ -44,7 +44,19 @@ Server::Server(std::function<void(const std::string&)> send) : send_(std::move(s
   add_semantic_tokens(*this);
 }
 
-void Server::handle(std::string_view body) {
+void Server::handle(std::string_view body, bool more_waiting) {
+  dispatch(body);
+  if (!more_waiting) flush();
+}
+
+void Server::flush() {
+  const std::set<std::string> changed = std::move(changed_);
+  changed_.clear();
+  for (const std::string& uri : changed)
+    if (Document* d = documents_.find(uri)) analyse_and_publish(*d);
+}
+
+void Server::dispatch(std::string_view body) {
   json message = json::parse(body, nullptr, false);
   if (message.is_discarded()) {
     respond_error(nullptr, kParseError, "the message is no JSON");
@@ -215,7 +227,7 @@ void Server::did_change(const json& params) {
   } catch (const std::invalid_argument& e) {
     throw RequestError{kInvalidParams, e.what()};
   }
-  analyse_and_publish(*d);
+  changed_.insert(uri);
 }
 
 void Server::did_close(const json& params) {
@@ -223,16 +235,20 @@ void Server::did_close(const json& params) {
   Document* d = documents_.find(uri);
   if (!d) return;
   const std::string path = d->path;
+  changed_.erase(uri);
   // its diagnostics go with it
   for (const std::string& published : d->published)
     notify("textDocument/publishDiagnostics", {{"uri", published}, {"diagnostics", json::array()}});
   documents_.close(uri);
   for (auto& [other_uri, other] : documents_.all())
-    if (other.analysis && other.analysis->reads(path)) analyse_and_publish(other);
+    if (other.analysis && other.analysis->reads(path)) {
+      other.analysis.reset();
+      analyse_and_publish(other);
+    }
 }
 
 void Server::analyse_and_publish(Document& d) {
-  d.analysis.reset();
+  // a request since the change may have made the analysis already
   analysis_of(d);
   publish(d);
   // the documents that include this one read its unsaved text

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -39,8 +40,10 @@ class Server {
   // send takes each outgoing message's body.
   explicit Server(std::function<void(const std::string&)> send);
 
-  // Handles one incoming message body.
-  void handle(std::string_view body);
+  // Handles one incoming message body. With more_waiting (another message has arrived
+  // already) the analysis of changed documents waits until the queue is empty, so that
+  // changes already queued are taken together.
+  void handle(std::string_view body, bool more_waiting = false);
   // A frame that could not be read; the server goes on.
   void damaged(const std::string& problem);
   // Whether a notification asked the server to end; its exit status.
@@ -64,6 +67,7 @@ class Server {
   json& capabilities() { return capabilities_; }
 
  private:
+  void dispatch(std::string_view body);
   void request(const json& id, const std::string& method, const json& params);
   void notification(const std::string& method, const json& params);
   void respond(const json& id, json result);
@@ -77,6 +81,8 @@ class Server {
   // Analyses the document and those that include it, and publishes their diagnostics.
   void analyse_and_publish(Document& d);
   void publish(Document& d);
+  // Analyses and publishes the documents changed since the last time.
+  void flush();
   std::string folder_for(const std::string& path) const;
 
   std::function<void(const std::string&)> send_;
@@ -88,6 +94,7 @@ class Server {
   std::string folder_;  // the workspace folder; empty: each document's own folder
   DocumentStore documents_;
   json capabilities_ = json::object();
+  std::set<std::string> changed_;  // URIs of documents changed and not yet analysed
 };
 
 }  // namespace rul_lsp

@@ -36,6 +36,23 @@ TEST_F(Diagnostics, ErrorSitsOnTheTokenAndFixingClearsIt) {
   EXPECT_EQ(client.diagnostics(main()).size(), 1u);
 }
 
+TEST_F(Diagnostics, ChangesAlreadyQueuedAreAnalysedTogether) {
+  client.open(main(), "variable x;\nif (x > 1) y = 2;\n");
+  const std::size_t before = client.sent().size();
+  auto change = [&](const char* text, int version) {
+    return json{{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"},
+                {"params", {{"textDocument", {{"uri", path_to_uri(main())}, {"version", version}}},
+                            {"contentChanges", json::array({{{"range", range(1, 11, 12)}, {"text", text}}})}}}}
+        .dump();
+  };
+  client.server().handle(change("z", 2), true);
+  EXPECT_EQ(client.sent().size(), before);
+  client.server().handle(change("x", 3), false);
+  ASSERT_EQ(client.sent().size(), before + 1);
+  EXPECT_EQ(client.sent().back()["params"]["version"], 3);
+  EXPECT_EQ(client.sent().back()["params"]["diagnostics"], json::array());
+}
+
 TEST_F(Diagnostics, WarningsOfTheParseAndOfUnusedNames) {
   client.open(main(), "variable x;\nvariable y;\nvariable x = 3;\nif (x > 1) x = 2;\n");
   json d = client.diagnostics(main());
