@@ -42,8 +42,12 @@ std::string snippet_of(std::string_view word, const StatementForm& f, bool actio
   std::string s(word);
   if (f.label.find('(') == std::string::npos) return s;
   s += "(";
-  for (std::size_t i = 0; i < f.operands.size(); ++i)
-    s += (i ? ", " : "") + std::string("${") + std::to_string(i + 1) + ":" + f.operands[i] + "}";
+  for (std::size_t i = 0; i < f.operands.size(); ++i) {
+    if (i > 0) s += ", ";
+    s += "${" + std::to_string(i + 1) + ":";
+    s += f.operands[i];
+    s += "}";
+  }
   s += ")";
   if (action) s += ";";
   return s;
@@ -114,9 +118,14 @@ class Completions {
       for (std::size_t i = 0; i < parameters->size(); ++i) {
         const std::string p = std::string(type_name((*parameters)[i]->ptype)) + " " +
                               std::string((*parameters)[i]->sname.view());
-        label += (i ? ", " : "") + p;
-        snippet += (i ? ", " : "") + std::string("${") + std::to_string(i + 1) + ":" +
-                   std::string((*parameters)[i]->sname.view()) + "}";
+        if (i > 0) {
+          label += ", ";
+          snippet += ", ";
+        }
+        label += p;
+        snippet += "${" + std::to_string(i + 1) + ":";
+        snippet += (*parameters)[i]->sname.view();
+        snippet += "}";
       }
       add({{"label", std::string(s.sname.view())}, {"kind", kSnippetItem}, {"detail", label + ")"},
            {"insertText", snippet + ");"}, {"insertTextFormat", 2}});

@@ -25,9 +25,18 @@ std::string token_text(int code) {
     case rulc::T_NOT_EQUAL: return "'!='";
     default: break;
   }
-  if (code > 0 && code < 256) return std::string("'") + static_cast<char>(code) + "'";
+  if (code > 0 && code < 256) {
+    std::string quoted = "'?'";
+    quoted[1] = static_cast<char>(code);
+    return quoted;
+  }
   for (const rulc::Keyword& k : rulc::keywords())
-    if (k.code == code) return "'" + std::string(k.word) + "'";
+    if (k.code == code) {
+      std::string quoted = "'";
+      quoted += k.word;
+      quoted += '\'';
+      return quoted;
+    }
   return "?";
 }
 
