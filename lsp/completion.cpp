@@ -224,6 +224,9 @@ json completion(Server& s, const json& params) {
       out.names(is_variable);
       break;
     case Place::NewName: break;
+    case Place::ParameterType:
+      for (const char* type : {"number", "string", "variable"}) out.add({{"label", type}, {"kind", kKeywordItem}});
+      break;
     case Place::Other:
       out.keywords();
       out.statements(true);

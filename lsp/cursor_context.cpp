@@ -16,6 +16,7 @@ struct Open {
   std::string callee;  // the word before the parenthesis; "if" for a rule's condition
   bool condition;      // the parenthesis is inside a condition
   std::size_t commas = 0;
+  bool parameters = false;  // a macro definition's parameter list
 };
 
 }  // namespace
@@ -33,6 +34,7 @@ CursorContext cursor_context(std::string_view text, std::size_t offset) {
   int braces = 0;
   bool in_condition = false;      // between "if (" and its ")"
   std::string last;               // the last token before the cursor
+  std::string before_last;        // the token before that
   for (std::size_t i = 0; i < text.size();) {
     const char ch = text[i];
     if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
@@ -70,7 +72,7 @@ CursorContext cursor_context(std::string_view text, std::size_t offset) {
     if (token == "(") {
       const bool rule = last == "if";
       open.push_back(Open{rule ? "if" : (letter(last.empty() ? ' ' : last[0]) ? last : ""),
-                          in_condition || rule});
+                          in_condition || rule, 0, before_last == "macro"});
       if (rule) in_condition = true;
     } else if (token == ")") {
       if (!open.empty()) {
@@ -87,9 +89,15 @@ CursorContext cursor_context(std::string_view text, std::size_t offset) {
       open.clear();
       in_condition = false;
     }
+    before_last = last;
     last = token;
   }
 
+  if (!open.empty() && open.back().parameters) {
+    // a type starts the list and follows each comma; a new name follows the type
+    ctx.place = last == "(" || last == "," ? Place::ParameterType : Place::NewName;
+    return ctx;
+  }
   if (!open.empty() && open.back().callee != "if" && !open.back().callee.empty()) {
     ctx.place = Place::Operand;
     ctx.callee = open.back().callee;

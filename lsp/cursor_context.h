@@ -15,6 +15,7 @@ enum class Place {
   Operand,     // an operand of a call: see callee and operand
   Value,       // after a comparison or an assignment operator
   NewName,     // after a declaring keyword
+  ParameterType,  // where a macro's parameter list takes a type
   Other,
 };
 

@@ -121,6 +121,7 @@ void Server::notification(const std::string& method, const json& params) {
     if (method == "textDocument/didOpen") did_open(params);
     else if (method == "textDocument/didChange") did_change(params);
     else if (method == "textDocument/didClose") did_close(params);
+    else if (method == "workspace/didChangeWatchedFiles") files_changed(params);
     // initialized, $/cancelRequest, didSave and the like need nothing
   } catch (const RequestError& e) {
     log(1, method + ": " + e.message);
@@ -245,6 +246,19 @@ void Server::did_close(const json& params) {
       other.analysis.reset();
       analyse_and_publish(other);
     }
+}
+
+// An include file changed on disk: the documents that read it are analysed again.
+void Server::files_changed(const json& params) {
+  for (const json& change : params.at("changes")) {
+    const auto path = uri_to_path(change.at("uri").get<std::string>());
+    if (!path) continue;
+    for (auto& [uri, d] : documents_.all())
+      if (d.path != *path && d.analysis && d.analysis->reads(*path)) {
+        d.analysis.reset();
+        changed_.insert(uri);
+      }
+  }
 }
 
 void Server::analyse_and_publish(Document& d) {

@@ -78,6 +78,7 @@ class Server {
   void did_open(const json& params);
   void did_change(const json& params);
   void did_close(const json& params);
+  void files_changed(const json& params);
   // Analyses the document and those that include it, and publishes their diagnostics.
   void analyse_and_publish(Document& d);
   void publish(Document& d);

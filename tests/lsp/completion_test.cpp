@@ -64,6 +64,9 @@ TEST_F(Completion, EachPlaceOffersWhatItTakes) {
            Case{"if (level > 1) load_data_to(", {"level"}, {"WORD", "LIMIT"}},
            Case{"if (level > 1) dim(1, ", {"WORD"}, {"LIMIT"}},
            Case{"variable ", {}, {"level", "if"}},
+           Case{"macro fade(", {"number", "string", "variable"}, {"level", "if"}},
+           Case{"macro fade(number a, ", {"number", "string", "variable"}, {"level"}},
+           Case{"macro fade(number ", {}, {"number", "level"}},
        }) {
     const auto got = labels(c.text);
     for (const std::string& s : c.offered) EXPECT_TRUE(has(got, s)) << "'" << c.text << "' lacks " << s;

@@ -110,6 +110,17 @@ TEST_F(Diagnostics, ErrorInAnIncludeFileShowsThereAndOnTheIncludeLine) {
   EXPECT_EQ(client.diagnostics(main()), json::array());
 }
 
+TEST_F(Diagnostics, IncludeFileChangedOnDiskIsReadAgain) {
+  dir.write("inc.rul", "variable x;\n");
+  client.open(main(), "include inc.rul\nif (x > 1) x = 2;\n");
+  EXPECT_EQ(client.diagnostics(main()), json::array());
+  dir.write("inc.rul", "variable y;\n");
+  client.notify("workspace/didChangeWatchedFiles",
+                {{"changes", json::array({{{"uri", path_to_uri(dir.file("inc.rul"))}, {"type", 2}}})}});
+  ASSERT_EQ(client.diagnostics(main()).size(), 1u);
+  EXPECT_EQ(client.diagnostics(main())[0]["message"], "Symbol \"x\" not previously defined");
+}
+
 TEST_F(Diagnostics, IncludesThatCannotBeReadAreReportedOnTheirLine) {
   struct Case {
     std::string include;
