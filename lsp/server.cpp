@@ -209,9 +209,10 @@ json Server::range_of(const Analysis& a, const Span& s) const {
 void Server::did_open(const json& params) {
   const json& item = params.at("textDocument");
   const std::string uri = item.at("uri").get<std::string>();
-  const auto path = uri_to_path(uri);
-  if (!path) throw RequestError{kInvalidParams, "not a file: URI: " + uri};
-  Document& d = documents_.open(uri, *path, item.at("text").get<std::string>(),
+  // a document not yet saved (untitled:) goes by its URI, its includes read from the
+  // workspace folder
+  const std::string path = uri_to_path(uri).value_or(uri);
+  Document& d = documents_.open(uri, path, item.at("text").get<std::string>(),
                                 item.contains("version") ? item["version"].get<std::int64_t>() : 0);
   analyse_and_publish(d);
 }

@@ -110,6 +110,17 @@ TEST_F(Diagnostics, ErrorInAnIncludeFileShowsThereAndOnTheIncludeLine) {
   EXPECT_EQ(client.diagnostics(main()), json::array());
 }
 
+TEST_F(Diagnostics, UnsavedDocumentIsAnalysedWithIncludesFromTheWorkspace) {
+  dir.write("inc.rul", "variable x;\n");
+  const std::string uri = "untitled:Untitled-1";
+  client.notify("textDocument/didOpen",
+                {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", "include inc.rul\nif (x > 1) y = 2;\n"}}}});
+  const json& last = client.sent().back();
+  ASSERT_EQ(last["params"]["uri"], uri) << last;
+  ASSERT_EQ(last["params"]["diagnostics"].size(), 1u) << last;
+  EXPECT_EQ(last["params"]["diagnostics"][0]["range"], range(1, 11, 12));
+}
+
 TEST_F(Diagnostics, IncludeFileChangedOnDiskIsReadAgain) {
   dir.write("inc.rul", "variable x;\n");
   client.open(main(), "include inc.rul\nif (x > 1) x = 2;\n");
