@@ -2,6 +2,7 @@
 #   cmake --install build --prefix DIR    bin/, share/man/man1/, share/doc/tarsel-tools/
 #   cpack -G DEB   (in the build directory) a Debian package
 #   cpack -G ZIP   (in the Windows build directory) the programs, manual and examples in a .zip
+#   cpack -G NSIS  (in the Windows build directory) the same as an installer (needs makensis)
 include(GNUInstallDirs)
 
 set(TARSEL_PACKAGE tarsel-tools)
@@ -75,6 +76,31 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
+  # The installer holds what the .zip holds, in the same layout, and puts that folder on the
+  # PATH: for all users after an installation as administrator, else for the user. The
+  # template's own PATH option only knows a bin/ folder, and its default adds nothing. (The
+  # commands quote with ' since CPack writes them out without escaping a ".)
+  set(CPACK_PACKAGE_VENDOR "Tarsel tools")
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY "Tarsel tools")
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Tarsel tools")
+  set(CPACK_NSIS_PACKAGE_NAME "Tarsel tools ${TARSEL_VERSION}")
+  set(CPACK_NSIS_DISPLAY_NAME "Tarsel tools ${TARSEL_VERSION}")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  # A 64-bit installer for 64-bit programs; it also runs where no 32-bit layer is installed.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/cmake/deb/copyright)
+  string(JOIN "\n" CPACK_NSIS_EXTRA_INSTALL_COMMANDS
+    "StrCmp $SV_ALLUSERS 'AllUsers' 0 +2"
+    "  StrCpy $ADD_TO_PATH_ALL_USERS 1"
+    "Push 'AddToPathAllUsers'"
+    "Push '$ADD_TO_PATH_ALL_USERS'"
+    "Call ConditionalAddToRegistry"
+    "Push '$INSTDIR'"
+    "Call AddToPath")
+  string(JOIN "\n" CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+    "Push '$INSTDIR'"
+    "Call un.RemoveFromPath")
 else()
   set(CPACK_GENERATOR DEB)
 endif()
