@@ -18,9 +18,26 @@ bool have(const ScratchDir& dir, const std::string& program) {
   return run_in(dir, "command -v " + program + " >/dev/null").status == 0;
 }
 
+// The version the tools print, from `rulc -v`.
+std::string tools_version(const ScratchDir& dir) {
+  ToolRun version = run_in(dir, "rulc -v");
+  EXPECT_EQ(version.status, 0);
+  const std::string prefix = "rulc: version ";
+  EXPECT_EQ(version.err.rfind(prefix, 0), 0u) << version.err;
+  std::string number = version.err.substr(prefix.size());
+  if (!number.empty()) number.pop_back();  // the newline
+  return number;
+}
+
+std::string title_line(const std::string& tool) {
+  std::string page = read_file(man_page(tool));
+  return page.substr(0, page.find('\n'));
+}
+
+class ManPageText : public ::testing::TestWithParam<std::string> {};
 class ManPage : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(ManPage, RendersWithoutWarnings) {
+TEST_P(ManPageText, RendersWithoutWarnings) {
   ScratchDir dir;
   const std::string page = "'" + man_page(GetParam()) + "'";
   bool checked = false;
@@ -74,6 +91,14 @@ TEST_P(ManPage, ShowsTheVersionTheProgramPrints) {
   EXPECT_NE(title.find("\"tarsel-tools " + number + "\""), std::string::npos) << title;
 }
 
+// rul-lsp takes no options and prints no version: its page names the tools' version.
+TEST(ManPageOfTheServer, ShowsTheVersionOfTheTools) {
+  ScratchDir dir;
+  std::string title = title_line("rul-lsp");
+  EXPECT_NE(title.find("\"tarsel-tools " + tools_version(dir) + "\""), std::string::npos) << title;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ManPageText, ::testing::Values("rulc", "ruld", "rul-lsp"));
 INSTANTIATE_TEST_SUITE_P(Tools, ManPage, ::testing::Values("rulc", "ruld"));
 
 }  // namespace
