@@ -1,4 +1,4 @@
-# Installation and packages: the two programs, their man pages, the manual and the examples.
+# Installation and packages: the three programs, their man pages, the manual and the examples.
 #   cmake --install build --prefix DIR    bin/, share/man/man1/, share/doc/tarsel-tools/
 #   cpack -G DEB   (in the build directory) a Debian package
 #   cpack -G ZIP   (in the Windows build directory) the programs, manual and examples in a .zip
@@ -19,24 +19,24 @@ file(GLOB example_files CONFIGURE_DEPENDS
 if(WIN32)
   # One folder to unpack anywhere: the programs on top, the manual and examples beside them,
   # where the README's links expect them.
-  install(TARGETS rulc ruld RUNTIME DESTINATION .)
+  install(TARGETS rulc ruld rul-lsp RUNTIME DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
   install(FILES ${manual_files} DESTINATION docs)
   install(FILES ${example_files} DESTINATION examples)
 else()
   set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${TARSEL_PACKAGE})
-  install(TARGETS rulc ruld RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS rulc ruld rul-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${manual_files} DESTINATION ${doc_dir})
   install(FILES ${example_files} DESTINATION ${doc_dir}/examples)
   install(FILES ${PROJECT_SOURCE_DIR}/cmake/deb/copyright DESTINATION ${doc_dir})
-  # rulc and ruld are linked statically on purpose (CMakeLists.txt says why).
+  # The programs are linked statically on purpose (CMakeLists.txt says why).
   install(FILES ${PROJECT_SOURCE_DIR}/cmake/deb/lintian-overrides
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${TARSEL_PACKAGE})
 
   # Man pages and the changelog are installed compressed, as Debian wants them.
   find_program(GZIP_PROGRAM gzip)
   set(compressed)
-  foreach(page rulc.1 ruld.1)
+  foreach(page rulc.1 ruld.1 rul-lsp.1)
     set(source ${PROJECT_SOURCE_DIR}/docs/man/${page})
     if(GZIP_PROGRAM)
       add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/${page}.gz
@@ -64,13 +64,16 @@ set(CPACK_PACKAGE_NAME ${TARSEL_PACKAGE})
 set(CPACK_PACKAGE_VERSION ${TARSEL_VERSION})
 set(CPACK_PACKAGE_CONTACT ${TARSEL_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "rule compiler and decompiler for Tarsel home-automation controllers")
+    "rule compiler, decompiler and language server for Tarsel controllers")
 # Debian wants the long description in lines of at most 80 characters.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "rulc compiles rule programs for Tarsel home-automation controllers, written"
   "in a small language of if / else rules, variables, timers, constants, macros"
   "and include files, into the controller's program image. ruld lists a program"
-  "image in the controller's qstep notation or turns it back into a rule program.")
+  "image in the controller's qstep notation or turns it back into a rule program."
+  "rul-lsp, a language server built on rulc's front end, gives editors rulc's"
+  "errors and warnings as one types, hover, completion, definitions and the"
+  "records each rule takes.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

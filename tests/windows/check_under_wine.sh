@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Checks the Windows packages under wine, in a wine prefix of its own that is removed after:
-# the installer installs silently, puts the programs on the PATH and runs rulc from there, and
-# its uninstaller removes them again.
-#   tests/windows/check_under_wine.sh <installer.exe>
+# rul-lsp.exe from the .zip answers initialize, publishes one diagnostic and shuts down (through
+# the client library that `npm ci` installs in tests/editors); the installer installs silently,
+# puts the programs on the PATH and runs rulc from there, and its uninstaller removes them
+# again.
+#   tests/windows/check_under_wine.sh <tarsel-tools.zip> <installer.exe>
 set -euo pipefail
-installer=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+zip=$(realpath "$1")
+installer=$(realpath "$2")
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tarsel-wine.XXXXXX")
@@ -16,16 +20,23 @@ fail() { echo "wine check: $*" >&2; exit 1; }
 timeout 300 wineboot --init >/dev/null 2>&1 || fail "wineboot --init failed"
 timeout 300 wineserver -w
 
+mkdir -p "$WINEPREFIX/drive_c/zip" "$WINEPREFIX/drive_c/rules"
+(cd "$WINEPREFIX/drive_c/zip" && cmake -E tar xf "$zip")
+lsp=$(find "$WINEPREFIX/drive_c/zip" -name rul-lsp.exe | head -1)
+[ -n "$lsp" ] || fail "the .zip has no rul-lsp.exe"
+(cd "$WINEPREFIX/drive_c/rules" && node "$here/lsp_smoke.mjs" file:///C:/rules wine "$lsp")
+timeout 60 wineserver -w
+
 timeout 120 wine "$installer" /S || fail "the installer failed (status $?)"
 timeout 60 wineserver -w
 dir="$WINEPREFIX/drive_c/Program Files/Tarsel tools"
-for f in rulc.exe ruld.exe Uninstall.exe README.md docs/manual.md examples/porch.rul \
+for f in rulc.exe ruld.exe rul-lsp.exe Uninstall.exe README.md docs/manual.md examples/porch.rul \
          editors/vscode/package.json editors/vim/syntax/rul.vim; do
   [ -f "$dir/$f" ] || fail "the installer did not install $f"
 done
 
 # The version the programs print is written once, in common/config.h.
-version=$(sed -n 's/.*program_version = "\(.*\)".*/\1/p' "$(dirname "$0")/../../common/config.h")
+version=$(sed -n 's/.*program_version = "\(.*\)".*/\1/p' "$here/../../common/config.h")
 run() { timeout 60 wine "$@" 2>&1 | tr -d '\r'; }
 out=$(run 'C:\Program Files\Tarsel tools\rulc.exe' -v)
 [ "$out" = 'C:\Program Files\Tarsel tools\rulc.exe: version '"$version" ] ||
@@ -41,4 +52,4 @@ timeout 60 wineserver -w
 [ ! -e "$dir/rulc.exe" ] || fail "the uninstaller left rulc.exe"
 path=$(timeout 60 wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH | tr -d '\r')
 case "$path" in *Tarsel*) fail "the uninstaller left the folder on the PATH: $path" ;; esac
-echo "wine check: installer, PATH and uninstaller work"
+echo "wine check: rul-lsp.exe of the .zip, the installer, the PATH and the uninstaller work"
