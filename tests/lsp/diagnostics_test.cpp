@@ -75,6 +75,14 @@ TEST_F(Diagnostics, ParseErrorSaysWhatWasExpected) {
   EXPECT_EQ(d[0]["relatedInformation"][0]["message"], "expected '='");
 }
 
+TEST_F(Diagnostics, ControlCharactersOfTheSourceShowAsRulcPrintsThem) {
+  client.open(main(), "variable a;\nif (a > 0) transmit_x10(\"\033[31mA/1\", 3);\n");
+  json d = client.diagnostics(main());
+  ASSERT_EQ(d.size(), 1u) << d;
+  EXPECT_EQ(d[0]["message"], "house code ?[31mA out of range (A-P)");
+  EXPECT_EQ(d[0]["code"], 20);
+}
+
 TEST_F(Diagnostics, ColumnsInTheAgreedEncoding) {
   // é takes two bytes and one UTF-16 unit, € three bytes and one unit
   const std::string text = "\"\xC3\xA9\xE2\x82\xAC\";\n";
