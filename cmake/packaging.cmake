@@ -16,16 +16,22 @@ file(GLOB manual_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
 file(GLOB example_files CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/examples/*.rul ${PROJECT_SOURCE_DIR}/examples/*.inc)
 
+# The web page's build has no language server.
+set(programs rulc ruld)
+if(TARGET rul-lsp)
+  list(APPEND programs rul-lsp)
+endif()
+
 if(WIN32)
   # One folder to unpack anywhere: the programs on top, the manual and examples beside them,
   # where the README's links expect them.
-  install(TARGETS rulc ruld rul-lsp RUNTIME DESTINATION .)
+  install(TARGETS ${programs} RUNTIME DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
   install(FILES ${manual_files} DESTINATION docs)
   install(FILES ${example_files} DESTINATION examples)
 else()
   set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${TARSEL_PACKAGE})
-  install(TARGETS rulc ruld rul-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${manual_files} DESTINATION ${doc_dir})
   install(FILES ${example_files} DESTINATION ${doc_dir}/examples)
   install(FILES ${PROJECT_SOURCE_DIR}/cmake/deb/copyright DESTINATION ${doc_dir})
