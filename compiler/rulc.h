@@ -294,6 +294,10 @@ class SymbolTable {
   std::unordered_map<const Symbol*, std::uint32_t> far_files_;
 };
 
+// Sources are read in pieces of this size unless told otherwise; memory holds little more
+// than the token at hand.
+inline constexpr std::size_t kSourceChunk = std::size_t{1} << 16;
+
 // One source file as the scanner reads it: the text from the current token on, read from
 // the file in chunks as the scanner needs it, the carriage return of every CR LF pair
 // dropped as it arrives. The buffer keeps its room from chunk to chunk.
@@ -304,6 +308,10 @@ struct SourceInput {
   std::size_t end = 0;         // end of the text read so far
   tarsel::os::InputFile file;  // the rest of the file; closed at its end
   bool held_cr = false;        // a carriage return ended the last chunk: a line feed may follow
+  std::size_t chunk = kSourceChunk;  // bytes read at a time
+  // room is more than four chunks: kept as a flag so that the check after every token
+  // costs no more than a compare with a constant
+  bool oversized = false;
 };
 
 // An including file, set aside while the file it includes is read.

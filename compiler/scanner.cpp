@@ -53,8 +53,6 @@ constexpr std::string_view kOneBlank = " ";
 // The longest operator has four characters.
 constexpr std::size_t kLookahead = 4;
 
-// Sources are read in pieces of this size; memory holds little more than the token at hand.
-constexpr std::size_t kChunkSize = std::size_t{1} << 16;
 // NUL bytes kept after the text read so far, so that a look a few characters ahead needs no
 // bounds check.
 constexpr std::size_t kSentinel = 4;
@@ -82,12 +80,13 @@ Chunk read_chunk(SourceInput& in, std::size_t keep = 0) {
   if (!in.file.is_open()) return Chunk::end;
   const std::size_t start = in.pos - keep;
   const std::size_t unread = in.end - start;
-  if (in.room - unread <= kChunkSize / 2) {
-    const std::size_t room = in.room == 0 ? kChunkSize : 2 * in.room;
+  if (in.room - unread <= in.chunk / 2) {
+    const std::size_t room = in.room == 0 ? in.chunk : 2 * in.room;
     auto grown = tarsel::make_unique_for_overwrite<char[]>(room + kSentinel);
     if (unread > 0) std::memcpy(grown.get(), in.text.get() + start, unread);
     in.text = std::move(grown);
     in.room = room;
+    in.oversized = room > 4 * in.chunk;
   } else if (start > 0) {
     std::memmove(in.text.get(), in.text.get() + start, unread);
   }
@@ -285,7 +284,7 @@ void Scanner::include_file() {
   SourceInput included;
   std::string error;
   if (c_.hooks ? !c_.hooks->open_include(name, included, error)
-               : !open_source_file(name, included, error))
+               : !open_source_file(name, included, error, s.include_stack.back().input.chunk))
     throw FatalError{6, tarsel::strprintf("Can't open %s\n%s\n", name.c_str(), error.c_str())};
   // no output may replace it
   if (tarsel::os::FileKey key; included.file.key(key) &&
@@ -515,9 +514,11 @@ void Scanner::scan() {
 
 }  // namespace
 
-bool open_source_file(const std::string& name, SourceInput& input, std::string& error) {
+bool open_source_file(const std::string& name, SourceInput& input, std::string& error,
+                      std::size_t chunk) {
   tarsel::os::clear_error();
   SourceInput opened;
+  opened.chunk = chunk;
   if (!opened.file.open(name) || read_chunk(opened) == Chunk::failed) {
     error = tarsel::os::last_error_text();
     return false;
@@ -529,6 +530,7 @@ bool open_source_file(const std::string& name, SourceInput& input, std::string& 
 SourceInput source_text(std::string_view text) {
   SourceInput input;
   input.room = text.size();
+  input.oversized = input.room > 4 * input.chunk;
   input.text = tarsel::make_unique_for_overwrite<char[]>(input.room + kSentinel);
   std::memcpy(input.text.get(), text.data(), text.size());
   input.end = fold_line_ends(input.text.get(), 0, text.size());
@@ -558,12 +560,13 @@ void give_back_room(SourceInput& in, Lexeme& out) {
   const std::size_t start = in.pos - keep;
   const std::size_t kept = in.end - start;
   if (kept >= in.room / 8) return;
-  std::size_t room = kChunkSize;
-  while (room - kept <= kChunkSize / 2) room *= 2;
+  std::size_t room = in.chunk;
+  while (room - kept <= in.chunk / 2) room *= 2;
   auto smaller = tarsel::make_unique_for_overwrite<char[]>(room + kSentinel);
   std::memcpy(smaller.get(), in.text.get() + start, kept);
   in.text = std::move(smaller);
   in.room = room;
+  in.oversized = room > 4 * in.chunk;
   in.pos = keep;
   in.end = kept;
   end_text(in);
@@ -574,7 +577,7 @@ void give_back_room(SourceInput& in, Lexeme& out) {
 
 void next_token(Compilation& c, Lexeme& out) {
   Scanner(c, out).scan();
-  if (c.scanner.input.room > 4 * kChunkSize) [[unlikely]]
+  if (c.scanner.input.oversized) [[unlikely]]
     give_back_room(c.scanner.input, out);
 }
 

@@ -92,8 +92,10 @@ struct Lexeme {
 };
 
 // Opens a source file and reads its first chunk, so that a directory or a file that cannot
-// be read fails here. On failure returns false with the system's error text.
-bool open_source_file(const std::string& name, SourceInput& input, std::string& error);
+// be read fails here. On failure returns false with the system's error text. The file, and
+// the files it includes, are read chunk bytes at a time.
+bool open_source_file(const std::string& name, SourceInput& input, std::string& error,
+                      std::size_t chunk = kSourceChunk);
 
 // A source held in memory as a whole.
 SourceInput source_text(std::string_view text);
