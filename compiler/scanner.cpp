@@ -561,7 +561,7 @@ void give_back_room(SourceInput& in, Lexeme& out) {
   const std::size_t kept = in.end - start;
   if (kept >= in.room / 8) return;
   std::size_t room = in.chunk;
-  while (room - kept <= in.chunk / 2) room *= 2;
+  while (room <= kept + in.chunk / 2) room *= 2;  // the text kept and half a chunk free
   auto smaller = tarsel::make_unique_for_overwrite<char[]>(room + kSentinel);
   std::memcpy(smaller.get(), in.text.get() + start, kept);
   in.text = std::move(smaller);

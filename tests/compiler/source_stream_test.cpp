@@ -65,6 +65,11 @@ TEST(SourceStream, TokensAndLineEndsAcrossPieces) {
        "(2): FATAL: parse error at '+'\n"},
       {"the last token quoted after the next piece has replaced it",
        padded(decl + "\nif (x > 1) x = 2", kPiece - 1) + "+\n\n  \n", 1, "(5): FATAL: parse error at '+'\n"},
+      // the room the long token took goes back, but not below the text read after it
+      {"more than a piece after a token that took ten",
+       decl + "\nconstant s = \"" + std::string(10 * kPiece, 's') + "\";\n" +
+           std::string(kPiece + kPiece / 2, '\n') + "k;\n",
+       11, "(" + std::to_string(3 + kPiece + kPiece / 2) + "): FATAL: Symbol \"k\" not previously defined\n"},
       {"a token longer than a piece, quoted whole",
        decl + "\nif (x > 1) x = 2 \"" + std::string(3 * kPiece, 's') + "\";\n", 1,
        "(2): FATAL: parse error at '\"" + std::string(3 * kPiece, 's') + "\"'\n"},
