@@ -80,7 +80,8 @@ Chunk read_chunk(SourceInput& in, std::size_t keep = 0) {
   if (!in.file.is_open()) return Chunk::end;
   const std::size_t start = in.pos - keep;
   const std::size_t unread = in.end - start;
-  if (in.room - unread <= in.chunk / 2) {
+  // a held carriage return takes a byte of the room too
+  if (in.room - unread - in.held_cr <= in.chunk / 2) {
     const std::size_t room = in.room == 0 ? in.chunk : 2 * in.room;
     auto grown = tarsel::make_unique_for_overwrite<char[]>(room + kSentinel);
     if (unread > 0) std::memcpy(grown.get(), in.text.get() + start, unread);

@@ -1,8 +1,11 @@
 // Sources read from their files piece by piece: tokens, line ends and line counts come out
 // the same wherever the pieces break.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "compiler/scanner.h"
+#include "compiler/symbol_listing.h"
 #include "tests/compiler/core_fixture.h"
 #include "tests/support/run_tool.h"
 
@@ -96,6 +99,86 @@ TEST(SourceStream, TokensAndLineEndsAcrossPieces) {
     Compiled r = compile_file(dir.file("src.rul"));
     EXPECT_EQ(r.status, t.status);
     EXPECT_EQ(r.err, dir.file("src.rul") + t.err);
+  }
+}
+
+// What a compilation shows a user: the status, the messages, the image and the listing.
+struct Outcome {
+  int status = 0;
+  std::string err;
+  std::vector<std::uint8_t> image;
+  std::string listing;
+};
+
+// Compiles the file read chunk bytes at a time, or with chunk 0 the text held whole.
+Outcome outcome_of(const std::string& name, const std::string& text, std::size_t chunk) {
+  Outcome r;
+  Compilation c(tarsel::TextSink(&r.err));
+  c.program_name = "rulc";
+  try {
+    if (chunk == 0) {
+      r.image = compile_text(c, name, text);
+    } else {
+      SourceInput input;
+      std::string error;
+      if (!open_source_file(name, input, error, chunk)) ADD_FAILURE() << error;
+      r.image = compile_source(c, name, std::move(input));
+    }
+    r.listing = dump_symbols(c);
+  } catch (const FatalError& e) {
+    r.status = e.status;
+    r.err += e.text;
+  }
+  return r;
+}
+
+// Every chunk size from one byte to past the whole file puts the boundaries at every place
+// of these sources; each must compile as when its text is held whole.
+TEST(SourceStream, EveryChunkSizeGivesTheWholeReadsResult) {
+  tarsel::testing::ScratchDir dir;
+  dir.write("inc.rul", "variable y;\r\nconstant z = 12345;\r\n");
+  struct Case {
+    const char* what;
+    std::string source;
+    int status;
+  };
+  const Case cases[] = {
+      {"CR LF line ends, from the first byte on",
+       "\r\n\r\nvariable x;\r\n\r\nif (x > 1) {\r\n  x = 2;\r\n} else {\r\n  x = 3;\r\n}\r\n", 0},
+      {"a lone CR ends the text at hand, a CR LF follows",
+       "variable x;\r\r\nif (x > 1) x = 2;\r\n", 1},
+      {"a lone CR ends the file", "variable x;\r\nif (x > 1) x = 2;\r", 1},
+      {"a lone CR in a string", "constant s = \"a\rb\r\";\nvariable x;\nif (x > 1) x = 2;\n", 0},
+      {"numbers and names",
+       "variable counter_of_the_porch;\nconstant big = 2147483647 - 2147418112;\n"
+       "constant zeros = 000000000000042;\n"
+       "if (counter_of_the_porch > 12345) counter_of_the_porch = 54321;\n"
+       "if (counter_of_the_porch = zeros) counter_of_the_porch = big;\n",
+       0},
+      // the room grows by doubling: a run must be long to take more than two reads
+      {"runs of blanks longer than two reads",
+       "variable x;\nif (x >" + std::string(200, ' ') + "1)\t \t \t x = 2;" + std::string(30, ' ') + "\n",
+       0},
+      {"an include file, read in chunks too",
+       "include " + dir.file("inc.rul") + "\r\nif (y > 1) y = z;\r\n", 0},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    dir.write("src.rul", t.source);
+    const std::string name = dir.file("src.rul");
+    const Outcome whole = outcome_of(name, t.source, 0);
+    EXPECT_EQ(whole.status, t.status) << whole.err;
+    for (std::size_t chunk = 1; chunk <= t.source.size() + 1; ++chunk) {
+      SCOPED_TRACE("chunks of " + std::to_string(chunk));
+      const Outcome r = outcome_of(name, t.source, chunk);
+      EXPECT_EQ(r.status, whole.status);
+      EXPECT_EQ(r.err, whole.err);
+      EXPECT_EQ(r.image, whole.image);
+      EXPECT_EQ(r.listing, whole.listing);
+      if (r.status != whole.status || r.err != whole.err || r.image != whole.image ||
+          r.listing != whole.listing)
+        break;  // one chunk size is enough to show it
+    }
   }
 }
 
