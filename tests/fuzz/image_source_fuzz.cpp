@@ -10,6 +10,7 @@
 #include "compiler/rulc.h"
 #include "decompiler/ruld.h"
 #include "tests/fuzz/image_input.h"
+#include "tests/fuzz/source_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const ruld::fuzz::ImageInput in = ruld::fuzz::image_input(data, size);
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rulc::Compilation c{tarsel::TextSink(&messages)};
   c.options.give_warnings = false;
   try {
-    const std::vector<std::uint8_t> image = rulc::compile_text(c, "fuzz.rul", std::move(source));
+    const std::vector<std::uint8_t> image = rulc::fuzz::compile_fuzz_source(c, std::move(source));
     if (image.size() != tarsel::kImageSize) __builtin_trap();
   } catch (const rulc::FatalError&) {
     // A damaged image may well give a source that rulc refuses.

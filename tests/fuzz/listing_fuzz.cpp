@@ -17,6 +17,7 @@
 #include "decompiler/ruld.h"
 #include "tests/fuzz/image_input.h"
 #include "tests/fuzz/named_source.h"
+#include "tests/fuzz/source_input.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::optional<std::vector<std::uint8_t>> compile(std::string source) {
   rulc::Compilation c{tarsel::TextSink(&messages)};
   c.options.give_warnings = false;
   try {
-    return rulc::compile_text(c, "fuzz.rul", std::move(source));
+    return rulc::fuzz::compile_fuzz_source(c, std::move(source));
   } catch (const rulc::FatalError&) {
     return std::nullopt;
   }

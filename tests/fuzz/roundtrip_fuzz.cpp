@@ -19,6 +19,7 @@
 #include "decompiler/ruld.h"
 #include "tests/fuzz/compile_options.h"
 #include "tests/fuzz/named_source.h"
+#include "tests/fuzz/source_input.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ std::optional<std::vector<std::uint8_t>> compile(const rulc::Options& options, s
   rulc::Compilation c{tarsel::TextSink(&messages)};
   c.options = options;
   try {
-    std::vector<std::uint8_t> image = rulc::compile_text(c, "fuzz.rul", std::move(text));
+    std::vector<std::uint8_t> image = rulc::fuzz::compile_fuzz_source(c, std::move(text));
     if (listing) *listing = rulc::dump_symbols(c);
     return image;
   } catch (const rulc::FatalError& e) {

@@ -10,6 +10,7 @@
 #include "compiler/rulc.h"
 #include "compiler/symbol_listing.h"
 #include "tests/fuzz/compile_options.h"
+#include "tests/fuzz/source_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.options = rulc::fuzz::compile_options(data[0]);
   try {
     std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::vector<std::uint8_t> image = rulc::compile_text(c, "fuzz.rul", std::move(text));
+    const std::vector<std::uint8_t> image = rulc::fuzz::compile_fuzz_source(c, std::move(text));
     if (image.size() != tarsel::kImageSize) __builtin_trap();
     rulc::dump_symbols(c);
   } catch (const rulc::FatalError&) {
