@@ -112,6 +112,25 @@ const ProgramCase kPrograms[] = {
          {{160, 4, 0, 0, 3, 0}, "  v = 3;"},
          end_of_program(),
      }},
+    {"ConditionTextCutAtEightyCharacters",
+     "variable " + std::string(90, 'c') + ";\nif (" + std::string(90, 'c') + " > 1) " +
+         std::string(90, 'c') + " = 2;\n",
+     {
+         {{160, 0, 0, 0, 1, 0}, "if (" + std::string(76, 'c')},
+         {{160, 4, 0, 0, 2, 0}, "  " + std::string(78, 'c')},
+         end_of_program(),
+     }},
+    {"FullActionTextLeavesItsBracketToTheNextRecord",
+     // "  " and 78 characters fill the action's text: the "}" read after it has no room
+     "variable x;\nvariable " + std::string(73, 'a') + ";\nif (x > 1){" + std::string(73, 'a') +
+         " = 2;}\nif (x > 3) x = 4;\n",
+     {
+         {{160, 0, 0, 0, 1, 0}, "if (x > 1){"},
+         {{160, 4, 1, 0, 2, 0}, "  " + std::string(73, 'a') + " = 2;"},
+         {{160, 0, 0, 0, 3, 0}, "}if (x > 3) "},
+         {{160, 4, 0, 0, 4, 0}, "  x = 4;"},
+         end_of_program(),
+     }},
 };
 
 class Programs : public ::testing::TestWithParam<ProgramCase> {};
