@@ -122,6 +122,8 @@ const ValueCase kValues[] = {
     {"2147483647 - 2147483647 + 65535", 65535},
     // the lowest 32-bit value is a value a step may reach
     {"- 2147483647 - 1 + 2147483647 + 6", 5},
+    // the minus applies to 1073741824 before the product: -(1073741824 * 2) leaves the range
+    {"- 1073741824 * 2 + 2147483647 + 1", 0},
     {"(-2147483648) / -2147483648 * 7", 7},
 };
 
