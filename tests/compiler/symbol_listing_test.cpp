@@ -53,6 +53,21 @@ TEST(SymbolListing, SortsManyNamesByteWiseWhateverTheyShare) {
   EXPECT_EQ(listed_order_of(names), expected);
 }
 
+TEST(SymbolListing, SortsTwoNamesAloneInTheirBucketAmongMany) {
+  // 64 names, each a run of its own (too many runs to merge), that differ in their second
+  // byte but for "vq1" and "vq0", the only two sharing it
+  std::vector<std::string> names;
+  const std::string seconds = "zyxwvutsrponmlkjihgfedcba_ZYXWVUTSRQPONMLKJIHGFEDCBA9876543210";
+  for (char ch : seconds.substr(0, 9)) names.push_back(std::string("v") + ch);
+  names.push_back("vq1");
+  names.push_back("vq0");
+  for (char ch : seconds.substr(9)) names.push_back(std::string("v") + ch);
+  ASSERT_EQ(names.size(), 64u);
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed_order_of(names), expected);
+}
+
 TEST(SymbolListing, SortsNamesDeclaredInAFewAscendingRuns) {
   // names declared in a row come in a few ascending runs: of very different lengths (a lone
   // name first and last), of alike lengths interleaving, a few names that belong inside a
