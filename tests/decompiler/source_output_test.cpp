@@ -88,13 +88,26 @@ TEST(SourceOutput, CommentsStartInColumn51AndAreNeverCut) {
   EXPECT_EQ(out.substr(out.find("if (")), expected);
 }
 
-TEST(SourceOutput, LongLineKeepsItsEndBeforeTheComment) {
-  // 52 characters with its " ) {": cutting at 51 would lose the brace
-  ImageFixture f;
-  f.add("c001-1f0f-0500", "on P/32").add("6006-0100-0000", "page").add("e07f-0000-0000");
-  EXPECT_EQ(decompile(f, source()),
-            "if ( x10_status_change(\"P/32\", Off_command_pair) ) { // on P/32\n" +
-                at51("   send_page(1);", "page") + at51("}", ""));
+TEST(SourceOutput, LongLinesKeepTheirEndBeforeTheComment) {
+  // 51 and 52 characters with their " ) {": one blank before the comment, and cutting at 51
+  // would lose the brace
+  struct Case {
+    const char* condition;
+    std::string line;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"c001-020f-0500", "if ( x10_status_change(\"P/3\", Off_command_pair) ) {", 51},
+      {"c001-1f0f-0500", "if ( x10_status_change(\"P/32\", Off_command_pair) ) {", 52},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.line);
+    ASSERT_EQ(t.line.size(), t.length);
+    ImageFixture f;
+    f.add(t.condition, "on").add("6006-0100-0000", "page").add("e07f-0000-0000");
+    EXPECT_EQ(decompile(f, source()),
+              t.line + " // on\n" + at51("   send_page(1);", "page") + at51("}", ""));
+  }
 }
 
 TEST(SourceOutput, FirstRecordEndOfProgramClosesNothing) {
