@@ -128,6 +128,16 @@ TEST(SourceOutput, EmptyRecordBetweenIfAndThenTakesALine) {
   EXPECT_EQ(decompile(f, source(false)), "if ( io_error_occurs\n\n   send_page(3);\n}\n");
 }
 
+TEST(SourceOutput, EmptyRecordBetweenElseActionsKeepsTheElse) {
+  // the empty record of a macro call (rulc -m) leaves the else part open
+  ImageFixture f;
+  f.add("4002-0000-0000").add("6006-0300-0000").add("600a-0400-0000").add("0000-0000-0000", "m();")
+      .add("600a-0500-0000").add("e07f-0000-0000");
+  EXPECT_EQ(decompile(f, source(false)),
+            "if ( io_error_occurs ) {\n   send_page(3);\n} else {\n   send_page(4);\n\n"
+            "   send_page(5);\n}\n");
+}
+
 TEST(SourceOutput, CodeWithoutMeaningPrintsOnlyItsCommentAndKeepsTheType) {
   ImageFixture f;
   f.add("4002-0000-0000").add("6006-0300-0000").add("60c8-0000-0000", "junk")
