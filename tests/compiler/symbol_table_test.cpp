@@ -101,6 +101,27 @@ TEST(SymbolTable, KeepsRunsPastTheLastHomeSlotThroughGrowthAndRemovals) {
   for (const auto& [name, symbol] : live) ASSERT_EQ(t.find(name), symbol) << name;
 }
 
+// Names whose home is the very last home slot at every size the index takes here: their run
+// starts there and goes on past the slots kept after it, before and after each growth. Run
+// in the sanitizer build, a probe or a filing past the last slot is a heap overflow.
+TEST(SymbolTable, FilesARunFromTheLastHomeSlotLongerThanTheSlotsPastIt) {
+  std::vector<std::string> last_home;
+  for (int i = 0; last_home.size() < 100; ++i) {
+    std::string name = "h" + std::to_string(i);
+    if ((name_hash(name) & 0x1fff) == 0x1fff) last_home.push_back(name);
+  }
+  SymbolTable t;
+  std::map<std::string, const Symbol*> live;
+  for (const std::string& name : last_home) live[name] = &t.add(name);
+  // enough names to double the index twice, short of 8192 home slots
+  for (int i = 0; i < 1500; ++i) {
+    const std::string name = "o" + std::to_string(i);
+    live[name] = &t.add(name);
+  }
+  for (const auto& [name, symbol] : live) ASSERT_EQ(t.find(name), symbol) << name;
+  EXPECT_EQ(t.find("h"), nullptr);
+}
+
 // A byte left out of the hash would file whole families of names under one slot.
 TEST(SymbolTable, EveryByteOfANameCountsInItsHash) {
   for (std::size_t length = 1; length <= 26; ++length) {
