@@ -58,7 +58,9 @@ TEST(Getopt, TakesTheArgumentFromTheNextWord) {
 
 TEST(Getopt, StopsAtTheFirstOperandAndAtABareDash) {
   EXPECT_EQ(scan({"rulc", "rules.x", "-w"}).optind, 1);
-  EXPECT_EQ(scan({"rulc", "-", "-w"}).optind, 1);
+  Scan dash = scan({"rulc", "-", "-w"});
+  EXPECT_EQ(dash.results, std::vector<int>{});  // a lone "-" is an operand, not an option
+  EXPECT_EQ(dash.optind, 1);
   EXPECT_EQ(scan({"rulc"}).optind, 1);
   Scan s = scan({"rulc", "-w", "--", "-x"});
   EXPECT_EQ(s.results, (std::vector<int>{'w'}));
