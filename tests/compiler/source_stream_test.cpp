@@ -191,6 +191,16 @@ TEST(SourceStream, ErrorAfterAnIncludeEndsQuotesItsLastToken) {
   EXPECT_EQ(r.err, dir.file("src.rul") + "(2): FATAL: parse error at '+'\n");
 }
 
+TEST(SourceStream, TextHeldWholeGivesItsRoomBackNearItsEnd) {
+  // a text of more than eight pieces, held whole as the language server hands it over: its
+  // last tokens come with more than a piece of text after them but less than an eighth of it
+  const std::string source = "variable x;\n#" + std::string(8 * kPiece, '#') + "\nif (x > 1) x = k;\n#" +
+                             std::string(kPiece + 4000, '#') + "\n";
+  Compiled r = compile(source);
+  EXPECT_EQ(r.status, 11);
+  EXPECT_EQ(r.err, "rules.rul(3): FATAL: Symbol \"k\" not previously defined\n");
+}
+
 TEST(SourceStream, StringAcrossPiecesCompiles) {
   tarsel::testing::ScratchDir dir;
   // "17:30" starts two bytes before the second piece; the include is read in pieces too
