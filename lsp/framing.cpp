@@ -139,8 +139,19 @@ MessageReader::Result MessageReader::next(std::string& body, std::string& proble
       return Result::Damaged;
     }
   }
-  body.assign(buffer_, pos_, length);
-  pos_ += length;
+  if (length < kTakeBuffer) {
+    body.assign(buffer_, pos_, length);
+    pos_ += length;
+    return Result::Message;
+  }
+  // a large body (a document's text) leaves in the buffer itself, not as a second copy, and
+  // the buffer starts again from what came after it
+  std::string rest(buffer_, pos_ + length);
+  buffer_.resize(pos_ + length);
+  buffer_.erase(0, pos_);
+  body = std::move(buffer_);
+  buffer_ = std::move(rest);
+  pos_ = 0;
   return Result::Message;
 }
 

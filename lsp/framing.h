@@ -24,6 +24,8 @@ class MessageReader {
 
   // Bodies larger than this are refused, so that a wrong length cannot hold all memory.
   static constexpr std::size_t kMaxBody = std::size_t{256} << 20;
+  // Bodies from this size on are handed over in the read buffer.
+  static constexpr std::size_t kTakeBuffer = std::size_t{1} << 16;
 
  private:
   bool fill();

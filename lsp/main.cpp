@@ -16,8 +16,10 @@ int main() {
     const std::string framed = rul_lsp::frame(body);
     if (!tarsel::os::write_all(out, framed.data(), framed.size())) output_failed = true;
   });
-  std::string body, problem;
+  std::string problem;
   while (!server.exited() && !output_failed) {
+    // a body of its own each time: a document's text is not kept after its message
+    std::string body;
     const auto result = reader.next(body, problem);
     if (result == rul_lsp::MessageReader::Result::End) break;
     if (!problem.empty()) server.damaged(problem);

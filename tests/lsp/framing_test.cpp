@@ -36,6 +36,15 @@ TEST(Framing, FramesWholeAndInPieces) {
     EXPECT_EQ(read_all(input, piece), (std::vector<std::string>{"{\"a\":1}", "[]", "{}"})) << piece;
 }
 
+TEST(Framing, LargeBodiesBetweenSmallOnes) {
+  // a large body leaves in the read buffer; what was read after it must stay for the next
+  const std::string large = "\"" + std::string(3 * MessageReader::kTakeBuffer, 'x') + "\"";
+  const std::string input = frame("{}") + frame(large) + frame("[1]") + frame(large + " ") + frame("[]");
+  const std::vector<std::string> expected{"{}", large, "[1]", large + " ", "[]"};
+  for (std::size_t piece : {std::size_t{7}, std::size_t{4096}, input.size()})
+    EXPECT_EQ(read_all(input, piece), expected) << piece;
+}
+
 TEST(Framing, WrongLengthsAndHeadersAreReportedAndReadingGoesOn) {
   struct Case {
     std::string input;
