@@ -17,7 +17,7 @@ Document& DocumentStore::open(const std::string& uri, const std::string& path, s
   return d;
 }
 
-Document& DocumentStore::change(const std::string& uri, const nlohmann::json& changes,
+Document& DocumentStore::change(const std::string& uri, nlohmann::json& changes,
                                 std::int64_t version, Encoding encoding) {
   Document* d = find(uri);
   if (!d) throw std::invalid_argument("the document is not open: " + uri);
@@ -25,12 +25,12 @@ Document& DocumentStore::change(const std::string& uri, const nlohmann::json& ch
   std::string text = *d->text;
   // the analysis's lines are those of the text as it stands until the first change
   const LineIndex* analysed = d->analysis ? &d->analysis->files()[0].lines : nullptr;
-  for (const nlohmann::json& change : changes) {
+  for (nlohmann::json& change : changes) {
     if (!change.is_object() || !change.contains("text") || !change["text"].is_string())
       throw std::invalid_argument("a change without a text");
-    const std::string& inserted = change["text"].get_ref<const std::string&>();
+    std::string& inserted = change["text"].get_ref<std::string&>();
     if (!change.contains("range")) {
-      text = inserted;
+      text = std::move(inserted);
       analysed = nullptr;
       continue;
     }

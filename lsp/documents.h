@@ -28,7 +28,8 @@ class DocumentStore {
   // Applies textDocument/didChange's contentChanges: whole texts or ranges. The lines of
   // the text before the first change come from its analysis where it has one. Throws
   // std::invalid_argument for a change that is not one.
-  Document& change(const std::string& uri, const nlohmann::json& changes, std::int64_t version,
+  // A whole text is moved out of changes.
+  Document& change(const std::string& uri, nlohmann::json& changes, std::int64_t version,
                    Encoding encoding);
   void close(const std::string& uri);
 

@@ -44,8 +44,8 @@ Server::Server(std::function<void(const std::string&)> send) : send_(std::move(s
   add_semantic_tokens(*this);
 }
 
-void Server::handle(std::string_view body, bool more_waiting) {
-  dispatch(body);
+void Server::handle(std::string body, bool more_waiting) {
+  dispatch(std::move(body));
   if (!more_waiting) flush();
 }
 
@@ -56,8 +56,9 @@ void Server::flush() {
     if (Document* d = documents_.find(uri)) analyse_and_publish(*d);
 }
 
-void Server::dispatch(std::string_view body) {
+void Server::dispatch(std::string body) {
   json message = json::parse(body, nullptr, false);
+  std::string().swap(body);
   if (message.is_discarded()) {
     respond_error(nullptr, kParseError, "the message is no JSON");
     return;
@@ -74,10 +75,10 @@ void Server::dispatch(std::string_view body) {
     respond_error(id ? *id : json(nullptr), kInvalidRequest, "a message without a method");
     return;
   }
-  const json* params = member(message, "params");
-  const json none = json::object();
-  if (id) request(*id, method->get<std::string>(), params ? *params : none);
-  else notification(method->get<std::string>(), params ? *params : none);
+  auto params = message.find("params");
+  json none = json::object();
+  if (id) request(*id, method->get<std::string>(), params != message.end() ? *params : none);
+  else notification(method->get<std::string>(), params != message.end() ? *params : none);
 }
 
 void Server::damaged(const std::string& problem) { log(1, "rul-lsp: " + problem); }
@@ -111,7 +112,7 @@ void Server::request(const json& id, const std::string& method, const json& para
   }
 }
 
-void Server::notification(const std::string& method, const json& params) {
+void Server::notification(const std::string& method, json& params) {
   if (method == "exit") {
     exited_ = true;
     return;
@@ -206,20 +207,21 @@ json Server::range_of(const Analysis& a, const Span& s) const {
           {"end", {{"line", s.line}, {"character", end}}}};
 }
 
-void Server::did_open(const json& params) {
-  const json& item = params.at("textDocument");
+void Server::did_open(json& params) {
+  json& item = params.at("textDocument");
   const std::string uri = item.at("uri").get<std::string>();
   // a document not yet saved (untitled:) goes by its URI, its includes read from the
   // workspace folder
   const std::string path = uri_to_path(uri).value_or(uri);
-  Document& d = documents_.open(uri, path, item.at("text").get<std::string>(),
+  json& text = item.at("text");
+  Document& d = documents_.open(uri, path, text.is_string() ? std::move(text.get_ref<std::string&>()) : text.get<std::string>(),
                                 item.contains("version") ? item["version"].get<std::int64_t>() : 0);
   analyse_and_publish(d);
 }
 
-void Server::did_change(const json& params) {
+void Server::did_change(json& params) {
   const std::string uri = uri_param(params);
-  const json* version = member(params["textDocument"], "version");
+  const json* version = member(params.at("textDocument"), "version");
   Document* d = documents_.find(uri);
   if (!d) throw RequestError{kInvalidParams, "the document is not open: " + uri};
   try {

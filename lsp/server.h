@@ -43,7 +43,7 @@ class Server {
   // Handles one incoming message body. With more_waiting (another message has arrived
   // already) the analysis of changed documents waits until the queue is empty, so that
   // changes already queued are taken together.
-  void handle(std::string_view body, bool more_waiting = false);
+  void handle(std::string body, bool more_waiting = false);
   // A frame that could not be read; the server goes on.
   void damaged(const std::string& problem);
   // Whether a notification asked the server to end; its exit status.
@@ -67,16 +67,17 @@ class Server {
   json& capabilities() { return capabilities_; }
 
  private:
-  void dispatch(std::string_view body);
+  // Parses body and lets it go: what the handlers need they move out of the parsed message.
+  void dispatch(std::string body);
   void request(const json& id, const std::string& method, const json& params);
-  void notification(const std::string& method, const json& params);
+  void notification(const std::string& method, json& params);
   void respond(const json& id, json result);
   void respond_error(const json& id, int code, const std::string& message);
   void notify(const std::string& method, json params);
 
   json initialize(const json& params);
-  void did_open(const json& params);
-  void did_change(const json& params);
+  void did_open(json& params);
+  void did_change(json& params);
   void did_close(const json& params);
   void files_changed(const json& params);
   // Analyses the document and those that include it, and publishes their diagnostics.
