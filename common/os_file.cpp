@@ -588,6 +588,11 @@ bool is_regular_file(const std::string& name) {
   return file_id(name, id) && id.regular;
 }
 
+bool exists(const std::string& name) {
+  FileId id;
+  return file_id(name, id);
+}
+
 #ifdef _WIN32
 Handle standard_input() {
   ::_setmode(0, _O_BINARY);

@@ -118,6 +118,8 @@ bool is_directory(const std::string& name);
 // Whether name is a regular file (not a directory, a device, a pipe or a socket); a
 // symbolic link counts as what it ends at.
 bool is_regular_file(const std::string& name);
+// Whether name can be looked up at all: a file of any kind, a directory, a device.
+bool exists(const std::string& name);
 
 // The standard streams as handles, switched to binary mode where the system has a text mode.
 Handle standard_input();

@@ -2,7 +2,7 @@
 #include "lsp/reference.h"
 
 #include <map>
-#include <sstream>
+#include <string_view>
 
 namespace rul_lsp {
 
@@ -15,12 +15,21 @@ struct Reference {
   std::multimap<std::string, std::size_t, std::less<>> by_word;
 };
 
+// The text up to the next sep (which is dropped), as std::getline gives it; false at the end.
+bool next_piece(std::string_view& text, char sep, std::string& piece) {
+  if (text.empty()) return false;
+  const std::size_t end = text.find(sep);
+  piece.assign(text.substr(0, end));
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  return true;
+}
+
 // "module_point (condition)", "x10_quick_on, x10_quick_off": the words a heading names.
 std::vector<std::string> heading_words(const std::string& heading) {
   std::string names = heading.substr(0, heading.find(" ("));
   std::vector<std::string> words;
-  std::istringstream in(names);
-  for (std::string w; std::getline(in, w, ',');) {
+  std::string_view in(names);
+  for (std::string w; next_piece(in, ',', w);) {
     while (!w.empty() && w.front() == ' ') w.erase(0, 1);
     // a statement word is lower case (Comparisons and Assignments are none)
     if (!w.empty() && w.find_first_not_of("abcdefghijklmnopqrstuvwxyz_0123456789") == std::string::npos)
@@ -41,13 +50,13 @@ std::pair<std::string, std::string> cells_of(const std::string& row) {
 
 Reference read_reference() {
   Reference r;
-  std::istringstream in(kReferenceText);
+  std::string_view in(kReferenceText);
   std::string line;
   StatementEntry* entry = nullptr;
   enum { Before, Table, Paragraph, Done } state = Done;
   bool in_code = false;
   bool in_actions = false;  // the sections after "## Actions"
-  while (std::getline(in, line)) {
+  while (next_piece(in, '\n', line)) {
     if (line.rfind("```", 0) == 0) {
       in_code = !in_code;
       if (state == Paragraph) state = Done;

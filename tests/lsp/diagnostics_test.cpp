@@ -147,6 +147,7 @@ TEST_F(Diagnostics, IncludesThatCannotBeReadAreReportedOnTheirLine) {
   };
   for (const Case& c : {Case{"missing.rul", "Can't open missing.rul\nNo such file or directory"},
                         Case{"/dev/zero", "Can't open /dev/zero\nnot a regular file"},
+                        Case{"/", "Can't open /\nIs a directory"},
                         Case{"main.rul", "Includes nested too deeply (maximum of 10)"}}) {
     client.open(main(), "variable w;\ninclude " + c.include + "\nif (w > 1) w = 2;\n");
     json d = client.diagnostics(main());
