@@ -1,12 +1,24 @@
 // Fatal errors and warnings that name the file being read and its line.
 #include "compiler/diagnostics.h"
 
+#include <charconv>
 #include <cstdarg>
 
 #include "common/format.h"
 #include "compiler/hooks.h"
 
 namespace rulc {
+namespace {
+
+// The line of every warning. It is put together without reading a format: the unused names
+// of a large program make a million of them.
+constexpr std::string_view kWarningLine = "%s(%d): WARNING: %s\n";
+constexpr std::string_view kBeforeLine = kWarningLine.substr(2, kWarningLine.find("%d") - 2);
+constexpr std::string_view kBeforeMessage = kWarningLine.substr(
+    kWarningLine.find("%d") + 2, kWarningLine.rfind("%s") - kWarningLine.find("%d") - 2);
+constexpr std::string_view kAfterMessage = kWarningLine.substr(kWarningLine.rfind("%s") + 2);
+
+}  // namespace
 
 void fatal_error(const Compilation& c, int status, const std::string& message) {
   if (c.hooks) c.hooks->fatal(c, status, message);
@@ -33,7 +45,28 @@ void warning(Compilation& c, const char* fmt, ...) {
   va_end(args);
   if (message.size() > kMessageMax) message.resize(kMessageMax);
   if (c.hooks) return c.hooks->warning(c, message);
-  c.err.printf("%s(%d): WARNING: %s\n", c.working_filename.c_str(), c.lineno, message.c_str());
+  // as %s prints them: up to a NUL byte
+  const std::string_view text(message.c_str());
+  c.warning_line.clear();
+  append_warning_line(c.warning_line, c.working_filename.c_str(), c.lineno, {text});
+  c.err.write(c.warning_line);
+}
+
+void append_warning_line(std::string& out, std::string_view file, int line,
+                         std::initializer_list<std::string_view> message) {
+  char digits[16];
+  char* const digits_end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+  out.append(file);
+  out.append(kBeforeLine);
+  out.append(digits, digits_end);
+  out.append(kBeforeMessage);
+  std::size_t left = kMessageMax;
+  for (std::string_view piece : message) {
+    piece = piece.substr(0, left);
+    out.append(piece);
+    left -= piece.size();
+  }
+  out.append(kAfterMessage);
 }
 
 }  // namespace rulc

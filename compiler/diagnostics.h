@@ -1,7 +1,9 @@
 // Fatal errors and warnings that name the file being read and its line.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "compiler/rulc.h"
 
@@ -20,5 +22,10 @@ inline constexpr std::size_t kMessageMax = 254;
     __attribute__((format(printf, 3, 4)));
 // "%s(%d): WARNING: %s\n" unless warnings are off.
 void warning(Compilation& c, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// Appends the line a warning is written as, "file(line): WARNING: message\n", the message
+// joined from its pieces and cut to kMessageMax characters.
+void append_warning_line(std::string& out, std::string_view file, int line,
+                         std::initializer_list<std::string_view> message);
 
 }  // namespace rulc

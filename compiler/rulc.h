@@ -426,6 +426,7 @@ struct Compilation {
   std::string new_comment;          // source text of the statement being read, at most 80
   bool text_dropped = false;        // in a constant declaration, whose text is dropped unread
   std::string warning_text;         // the message of the warning being written
+  std::string warning_line;         // and the line it is written as
   InstructionFields fields;         // the instruction being built by an emitter
   StatementType instruction_type = StatementType::Then;  // Else from the else keyword on
 

@@ -109,8 +109,8 @@ struct Collected {
   std::vector<const Symbol*> aliases;
 };
 
-// The warnings about unused names come by the thousand in large programs: each is written
-// straight into large pieces instead of through printf, and all of them before the listing.
+// The warnings about unused names come by the thousand in large programs: they go out in
+// large pieces instead of one write each, all before the listing.
 class UnusedWarnings {
  public:
   explicit UnusedWarnings(Compilation& c)
@@ -126,97 +126,34 @@ class UnusedWarnings {
   UnusedWarnings(const UnusedWarnings&) = delete;
   UnusedWarnings& operator=(const UnusedWarnings&) = delete;
 
+  // A warning's format, split where its one %s puts the name.
+  struct Format {
+    consteval Format(const char* format) {
+      const std::string_view f = format;
+      const std::size_t at = f.find("%s");
+      head = f.substr(0, at);
+      tail = f.substr(at + 2);
+    }
+    std::string_view head, tail;
+  };
+
   // What warning() prints for s unless it is used, naming the place of its definition as
-  // if the warning had been raised there. The format's one %s is the name; names and file
-  // names hold no NUL byte, so their views print as %s does. The pieces are copied into
-  // room made for the whole line at once.
-  void warning(const Symbol& s, const char* format) {
+  // if the warning had been raised there.
+  void warning(const Symbol& s, Format format) {
     if (s.sused != 0 || s.defined != DEF_USER) return;
     last_ = &s;
     if (!c_.options.give_warnings) return;
-    if (format != format_) split(format);
-    const std::string_view file = c_.symbols.file_of(s).view();
-    const std::string_view line = line_digits(s.defined_lineno);
-    const std::string_view name = s.sname.view();
-    const std::size_t whole = head_.size() + name.size() + tail_.size();
-    const std::size_t message = std::min(whole, kMessageMax);
-
-    char* p = held_.room(file.size() + 1 + line.size() + kWarning.size() + message + 1 + kFixed);
-    p = put(p, file);
-    *p++ = '(';
-    std::memcpy(p, digits_, sizeof digits_);
-    p += line.size();
-    if (whole == message && middle_.size <= kFixed && end_.size <= kFixed) {
-      // the usual case: the pieces of the format go in stores of a fixed size
-      std::memcpy(p, middle_.text, kFixed);
-      p = put(p + middle_.size, name);
-      std::memcpy(p, end_.text, kFixed);
-      held_.filled(p + end_.size);
-      return;
-    }
-    p = put(p, kWarning);
-    char* const end = p + message;
-    p = put(p, head_.substr(0, static_cast<std::size_t>(end - p)));
-    p = put(p, name.substr(0, static_cast<std::size_t>(end - p)));
-    p = put(p, tail_.substr(0, static_cast<std::size_t>(end - p)));
-    *p++ = '\n';
-    held_.filled(p);
+    line_.clear();
+    append_warning_line(line_, c_.symbols.file_of(s).view(), s.defined_lineno,
+                        {format.head, s.sname.view(), format.tail});
+    held_.text(line_);
   }
 
  private:
-  static constexpr std::string_view kWarning = "): WARNING: ";
-  static constexpr std::size_t kFixed = 32;
-  // A short text with room to be read in one store of kFixed bytes.
-  struct Fixed {
-    char text[kFixed] = {};
-    std::size_t size = kFixed + 1;  // too long to fit: nothing kept
-    void keep(std::string_view a, std::string_view b) {
-      size = a.size() + b.size();
-      if (size > kFixed) return;
-      put(put(text, a), b);
-    }
-  };
-
-  void split(const char* format) {
-    format_ = format;
-    const std::string_view f = format;
-    const std::size_t at = f.find("%s");
-    head_ = f.substr(0, at);
-    tail_ = f.substr(at + 2);
-    middle_.keep(kWarning, head_);
-    end_.keep(tail_, "\n");
-  }
-
-  // The line number in decimal. Definitions mostly come one a line, so the digits of the
-  // last number are counted up by one where they can be.
-  std::string_view line_digits(int lineno) {
-    if (lineno != last_line_ + 1 || last_line_ < 0) {
-      digits_size_ = static_cast<std::size_t>(
-          std::to_chars(digits_, digits_ + sizeof digits_, lineno).ptr - digits_);
-    } else {
-      std::size_t i = digits_size_;
-      while (i > 0 && digits_[i - 1] == '9') digits_[--i] = '0';
-      if (i > 0) {
-        ++digits_[i - 1];
-      } else {
-        std::memmove(digits_ + 1, digits_, digits_size_++);
-        digits_[0] = '1';
-      }
-    }
-    last_line_ = lineno;
-    return {digits_, digits_size_};
-  }
-
   Compilation& c_;
   Pieces held_;
   const Symbol* last_ = nullptr;
-  const char* format_ = nullptr;
-  std::string_view head_, tail_;  // the format before and after its %s
-  Fixed middle_;                  // kWarning and head_
-  Fixed end_;                     // tail_ and the line's end
-  int last_line_ = -2;
-  char digits_[16] = {};
-  std::size_t digits_size_ = 0;
+  std::string line_;
 };
 
 Collected collect(Compilation& c) {

@@ -82,7 +82,8 @@ bool is(const std::vector<Token>& t, std::size_t k, const char* text) {
 }
 
 // Formats printed by: myabort, warning, the parser's error and the option scanner's report
-// calls; any err.printf / err.write; and the texts thrown to main as FatalError or Stop.
+// calls; any err.printf / err.write; the texts thrown to main as FatalError or Stop; and the
+// line every warning is written as (kWarningLine).
 std::set<std::string> message_formats(const std::string& src) {
   static const std::set<std::string> reporters = {"myabort", "warning", "error", "report"};
   std::vector<Token> t = tokenize(src);
@@ -97,6 +98,9 @@ std::set<std::string> message_formats(const std::string& src) {
     else if (t[k].kind == Token::Name && (t[k].text == "FatalError" || t[k].text == "Stop") &&
              is(t, k + 1, "{"))
       literal = first_literal(t, k + 1);
+    else if (t[k].kind == Token::Name && t[k].text == "kWarningLine" && is(t, k + 1, "=") &&
+             k + 2 < t.size() && t[k + 2].kind == Token::Literal)
+      literal = &t[k + 2];
     if (literal) formats.insert(literal->text);
   }
   return formats;
@@ -180,6 +184,7 @@ TEST(MessageScan, FindsTheLiteralsOfEveryKindOfReportingCall) {
     /* myabort(c, 1, "commented out"); */
     out += strprintf("V%-2d  %-33s  ", n, s);
     char q = '"'; warning(c, "after a quote character");
+    constexpr std::string_view kWarningLine = "%s(%d): WARNING: %s\n";
   )src";
   EXPECT_EQ(message_formats(src),
             (std::set<std::string>{"module %d out of range (0-128)",
@@ -187,7 +192,8 @@ TEST(MessageScan, FindsTheLiteralsOfEveryKindOfReportingCall) {
                                    "parse error", "illegal option",
                                    "%s: -s can only be combined with -c\n\n",
                                    "%s: cannot open %s for input:\n%s\n",
-                                   "after a quote character"}));
+                                   "after a quote character",
+                                   "%s(%d): WARNING: %s\n"}));
   EXPECT_EQ(message_lines("Can't open %s\n%s\n"), std::vector<std::string>{"Can't open %s"});
   EXPECT_TRUE(std::regex_search("rulc: cannot open porch.pgm for output",
                                 pattern_of("%s: cannot open %s for output")));
