@@ -75,7 +75,8 @@ void then_transmit_x10(Compilation& c, const String* x10_code, const Number* key
   if (tarsel::repeat_allowed(key)) {
     if (count) times = check_number(c, count, "repeat count", tarsel::kRepeatMin, tarsel::kRepeatMax);
   } else if (count) {
-    myabort(c, 21, "repeat count %d illegal with key code %d", retrieve_number(c, count), key);
+    fatal(c, kBadRepeat, "repeat count %d illegal with key code %d", retrieve_number(c, count),
+          key);
   }
   c.fields.address_MSB = tarsel::encode_house_and_repeat(c.fields.address_MSB, times);
 }
@@ -88,7 +89,7 @@ void then_assignment(Compilation& c, const Symbol* variable, const Number* opera
   const int left_number = left ? left->snumber : 0;
   // a name that is no timer is assigned as a variable
   const bool timer = left && left->stype == ST_TIMER;
-  if (timer && op != 0) myabort(c, 20, "only \"=\" assignment allowed on a timer");
+  if (timer && op != 0) fatal(c, kBadOperand, "only \"=\" assignment allowed on a timer");
   if (!timer && is_reserved_variable(left_number))
     warning(c, "Variable #%d reserved, Make sure you mean to use it", left_number);
   const KindId kind = begin_assignment(c, timer, op);
@@ -137,7 +138,7 @@ void then_send_rcs_x10(Compilation& c, const String* x10, const String* command,
   } else if (word == request) {
     c.fields.address_LSB = tarsel::kRcsRequestTemperature;
   } else {
-    myabort(c, 10, "\"%s\" invalid command for send_rcs_x10()", word.c_str());
+    fatal(c, kOutOfRange, "\"%s\" invalid command for send_rcs_x10()", word.c_str());
   }
 }
 
@@ -149,7 +150,8 @@ void then_send_gandry_thermostat(Compilation& c, const Number* gandry, const Str
       check_number(c, gandry, "number", tarsel::kGandryModuleMin, tarsel::kGandryModuleMax);
   const std::string word = lowered(c, command);
   const tarsel::GandryCommand* found = tarsel::find_gandry_command(word);
-  if (!found) myabort(c, 10, "\"%s\" invalid command for send_gandry_thermostat()", word.c_str());
+  if (!found)
+    fatal(c, kOutOfRange, "\"%s\" invalid command for send_gandry_thermostat()", word.c_str());
   c.fields.address_LSB = found->address_LSB;
   const int value = found->value >= 0
                         ? found->value

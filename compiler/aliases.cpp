@@ -53,7 +53,7 @@ void define_alias(Compilation& c, Symbol* name, const String* word) {
   name->string = c.symbols.keep(text);
   name->stype = ST_ALIAS;
   const int code = alias_code(text);
-  if (code == 0) myabort(c, 30, "statement not found (%s)", text.c_str());
+  if (code == 0) fatal(c, kUsedUp, "statement not found (%s)", text.c_str());
   name->number = code;
   stamp_definition(c, *name);
 }

@@ -19,7 +19,7 @@ using tarsel::KindId;
 // != and =, which is checked before any operand is read.
 void begin_comparison(Compilation& c, KindId kind, int condition_code) {
   if (tarsel::kind_info(kind).comparison == tarsel::Comparison::Basic && condition_code > 3)
-    myabort(c, 20, "condition must be \">\", \"<\", \"!=\", or \"=\"");
+    fatal(c, kBadOperand, "condition must be \">\", \"<\", \"!=\", or \"=\"");
   begin_instruction(c, kind, condition_code);
 }
 
@@ -123,11 +123,12 @@ void if_time_of_day(Compilation& c, int condition_code, const String* time,
   const std::string text = retrieve_string(c, time);
   if (!text.empty() && (text[0] == 'R' || text[0] == 'S')) {
     if (!read_sun_time(text, c.fields.address_MSB, c.fields.address_LSB))
-      myabort(c, 20, "illegal time %s ([RS][+-][0-%d])", text.c_str(), tarsel::kSunOffsetMax);
+      fatal(c, kBadOperand, "illegal time %s ([RS][+-][0-%d])", text.c_str(),
+            tarsel::kSunOffsetMax);
     return;
   }
   const int clock = read_clock_time(text);
-  if (clock < 0) myabort(c, 20, "time %s out of range (00:00 - 23:59)", text.c_str());
+  if (clock < 0) fatal(c, kBadOperand, "time %s out of range (00:00 - 23:59)", text.c_str());
   convert_LSB_MSB(c, 0, clock);
 }
 
@@ -167,7 +168,7 @@ void if_date(Compilation& c, int condition_code, const String* date) {
       day_number = tarsel::day_number_from_date(month, day, year);
   }
   if (day_number < tarsel::kFirstDayNumber || day_number > tarsel::kLastDayNumber)
-    myabort(c, 20, "illegal date %s (01/01/1999 - 12/31/2020)", text.c_str());
+    fatal(c, kBadOperand, "illegal date %s (01/01/1999 - 12/31/2020)", text.c_str());
   convert_LSB_MSB(c, 1, static_cast<int>(day_number));
 }
 

@@ -20,13 +20,13 @@ constexpr std::string_view kAfterMessage = kWarningLine.substr(kWarningLine.rfin
 
 }  // namespace
 
-void fatal_error(const Compilation& c, int status, const std::string& message) {
+void fatal_error(const Compilation& c, ExitStatus status, const std::string& message) {
   if (c.hooks) c.hooks->fatal(c, status, message);
   throw FatalError{status, tarsel::strprintf("%s(%d): FATAL: %s\n", c.working_filename.c_str(),
                                              c.lineno, message.c_str())};
 }
 
-void myabort(Compilation& c, int status, const char* fmt, ...) {
+void fatal(Compilation& c, ExitStatus status, const char* fmt, ...) {
   std::va_list args;
   va_start(args, fmt);
   std::string message = tarsel::vstrprintf_cut(kMessageMax, fmt, args);

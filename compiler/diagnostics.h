@@ -12,13 +12,35 @@ namespace rulc {
 // Longer messages are cut, the way the controller tools always printed them.
 inline constexpr std::size_t kMessageMax = 254;
 
+// rulc's exit status for each kind of error; docs/diagnostics.md says which error gives
+// which. Users' scripts test them: the numbers never change, and some kinds share one.
+enum ExitStatus : int {
+  kParseError = 1,
+  kUsageError = 1,          // also -h and -c
+  kOutOfMemory = 1,
+  kCannotOpenSource = 2,    // or read it
+  kExclusiveOptions = 2,    // -c, -m and -n together
+  kCannotWriteOutput = 3,   // or open it, or it is the input
+  kIncludeDepth = 5,
+  kCannotOpenInclude = 6,   // or read it, or its name is missing
+  kMacroDepth = 7,
+  kOutOfRange = 10,         // a number missing or out of range, an unknown command word
+  kNameError = 11,          // a name not defined yet, a macro name already in use
+  kParameterTaken = 12,     // a macro parameter's name already in use
+  kTooManyRecords = 15,
+  kBadOperand = 20,         // a value an operand may not take, a name declared over another
+  kBadRepeat = 21,          // a repeat count with a key that takes none
+  kUsedUp = 30,             // automatic numbers used up, an alias for an unknown word
+  kNumbering = 31,          // a written variable or timer number out of range or taken
+};
+
 // Fatal error with a message as it is, however long: "%s(%d): FATAL: %s\n" with the file
 // being read and its line; unwinds to main, which exits with status.
-[[noreturn]] void fatal_error(const Compilation& c, int status, const std::string& message);
+[[noreturn]] void fatal_error(const Compilation& c, ExitStatus status, const std::string& message);
 
 // Fatal error: "%s(%d): FATAL: %s\n" with the file being read, its line and the message
 // (cut to 254 characters); unwinds to main, which exits with status.
-[[noreturn]] void myabort(Compilation& c, int status, const char* fmt, ...)
+[[noreturn]] void fatal(Compilation& c, ExitStatus status, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 // "%s(%d): WARNING: %s\n" unless warnings are off.
 void warning(Compilation& c, const char* fmt, ...) __attribute__((format(printf, 2, 3)));

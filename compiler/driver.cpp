@@ -10,6 +10,7 @@
 #include "common/getopt.h"
 #include "common/os_file.h"
 #include "common/program_name.h"
+#include "compiler/diagnostics.h"
 #include "compiler/parser.h"
 #include "compiler/scanner.h"
 #include "compiler/symbol_listing.h"
@@ -80,7 +81,7 @@ bool Driver::scan_options(int argc, char** argv, int& optind) {
   for (int ch; (ch = tarsel::getopt(g, argc, argv, kOptions, c_.err)) != -1;) {
     switch (ch) {
       case 'c':
-      case 'C': throw Stop{1, "Sorry, this option doesn't work yet\n"};
+      case 'C': throw Stop{kUsageError, "Sorry, this option doesn't work yet\n"};
       case 'f':
       case 'F': image_option_ = g.optarg; break;
       case 'h':
@@ -109,7 +110,8 @@ void Driver::parse_args(int argc, char** argv) {
   int optind = 1;
   bool usage_error = scan_options(argc, argv, optind);
   if (c_.options.macro_calls && c_.options.no_comments)
-    throw Stop{2, tarsel::strprintf("%s: -c, -m and -n are mutually exclusive\n", pn())};
+    throw Stop{kExclusiveOptions,
+               tarsel::strprintf("%s: -c, -m and -n are mutually exclusive\n", pn())};
   // the source is opened before usage errors are acted on
   if (argc - optind == 1) {
     input_filename_ = argv[optind];
@@ -120,7 +122,7 @@ void Driver::parse_args(int argc, char** argv) {
   if (usage_error) {
     std::string usage = tarsel::strprintf("usage: %s [options] <file>\n", pn());
     for (const char* line : kUsage) usage += line;
-    throw Stop{1, usage};
+    throw Stop{kUsageError, usage};
   }
   image_name_ = generate_filename(input_filename_, image_option_ ? &*image_option_ : nullptr, "pgm");
   symbol_name_ =
@@ -132,8 +134,8 @@ void Driver::parse_args(int argc, char** argv) {
 void Driver::open_input() {
   std::string error;
   if (!open_source_file(input_filename_, source_, error))
-    throw Stop{2, tarsel::strprintf("%s: cannot open %s for input\n", pn(),
-                                    input_filename_.c_str())};
+    throw Stop{kCannotOpenSource,
+               tarsel::strprintf("%s: cannot open %s for input\n", pn(), input_filename_.c_str())};
   c_.working_filename = input_filename_;
 }
 
@@ -152,29 +154,32 @@ void Driver::refuse_output_over_input() {
     refused = &symbol_name_;
   }
   if (refusal)
-    throw Stop{3, tarsel::strprintf("%s: cannot open %s for output: %s\n", pn(),
-                                    refused->c_str(), refusal)};
+    throw Stop{kCannotWriteOutput, tarsel::strprintf("%s: cannot open %s for output: %s\n", pn(),
+                                                     refused->c_str(), refusal)};
 }
 
 void Driver::open_outputs() {
   if (!image_.open(image_name_, false))
-    throw Stop{3, tarsel::strprintf("%s: cannot open %s for output\n", pn(), image_name_.c_str())};
+    throw Stop{kCannotWriteOutput,
+               tarsel::strprintf("%s: cannot open %s for output\n", pn(), image_name_.c_str())};
   if (!symbols_.open(symbol_name_, true))
-    throw Stop{3, tarsel::strprintf("%s: cannot open %s for output\n", pn(),
-                                    symbol_name_.c_str())};
+    throw Stop{kCannotWriteOutput,
+               tarsel::strprintf("%s: cannot open %s for output\n", pn(), symbol_name_.c_str())};
 }
 
 void Driver::cannot_write(const std::string& name) {
-  throw FatalError{3, tarsel::strprintf("%s: cannot write %s: %s\n", pn(), name.c_str(),
-                                        tarsel::os::last_error_text().c_str())};
+  throw FatalError{kCannotWriteOutput,
+                   tarsel::strprintf("%s: cannot write %s: %s\n", pn(), name.c_str(),
+                                     tarsel::os::last_error_text().c_str())};
 }
 
 // Replacing a file the source read would destroy it, as for the source itself.
 void Driver::refuse_output_over_include(const std::string& name) {
   for (const tarsel::os::FileKey& key : c_.scanner.included)
     if (tarsel::os::names_file(name, key))
-      throw FatalError{3, tarsel::strprintf("%s: cannot write %s: it is an include file\n", pn(),
-                                            name.c_str())};
+      throw FatalError{
+          kCannotWriteOutput,
+          tarsel::strprintf("%s: cannot write %s: it is an include file\n", pn(), name.c_str())};
 }
 
 void Driver::write_outputs(const std::vector<std::uint8_t>& image) {
@@ -239,7 +244,7 @@ int run(Compilation& c, int argc, char** argv) {
     return e.status;
   } catch (const std::bad_alloc&) {
     err.printf("%s: FATAL: malloc failed (most likely out of memory)", c.program_name.c_str());
-    return 1;
+    return kOutOfMemory;
   }
 }
 

@@ -29,7 +29,7 @@ void expand(Compilation& c, Macro* macro, std::vector<Param>* param) {
   MacroState& m = c.macros;
   Writer& w = c.writer;
   if (static_cast<int>(m.stack.size()) >= kMaxMacroDepth)
-    myabort(c, 7, "Macros nested too deeply (maximum of %d)", kMaxMacroDepth);
+    fatal(c, kMacroDepth, "Macros nested too deeply (maximum of %d)", kMaxMacroDepth);
   m.stack.emplace_back(c.working_macro, c.working_param);
   c.working_macro = macro;
   c.working_param = param;
@@ -97,7 +97,8 @@ Macro* macro_lookup(Compilation& c, std::string_view name) {
 
 void macro_name_def(Compilation& c, Symbol* macro) {
   if (macro->defined != DEF_NONE)
-    myabort(c, 11, "%s already defined as a %s", macro->sname.c_str(), kind_name(macro->stype));
+    fatal(c, kNameError, "%s already defined as a %s", macro->sname.c_str(),
+          kind_name(macro->stype));
   macro->defined = DEF_USER;
   macro->defined_lineno = c.lineno;
   c.symbols.stamp_file(*macro, c.working_filename);
@@ -114,7 +115,7 @@ void macro_name_def(Compilation& c, Symbol* macro) {
 
 void def_macro_parameter(Compilation& c, ParamType type, Symbol* parameter) {
   if (parameter->defined != DEF_NONE)
-    myabort(c, 12, "Symbol %s previously defined", parameter->sname.c_str());
+    fatal(c, kParameterTaken, "Symbol %s previously defined", parameter->sname.c_str());
   MacroState& m = c.macros;
   parameter->number = ++m.parameter_no;
   parameter->stype = ST_MACRO_PARAMETER;
@@ -186,12 +187,12 @@ const Param& macro_argument(Compilation& c, int n, ParamType wanted) {
   const std::string param_name =
       m && n >= 1 && n <= static_cast<int>(m->names.size()) ? m->names[n - 1] : std::string();
   if (!c.working_param || n < 1 || n > static_cast<int>(c.working_param->size()))
-    myabort(c, 20, "macro %s has no argument for parameter %s", macro_name.c_str(),
-            param_name.c_str());
+    fatal(c, kBadOperand, "macro %s has no argument for parameter %s", macro_name.c_str(),
+          param_name.c_str());
   const Param& arg = (*c.working_param)[static_cast<std::size_t>(n - 1)];
   if (arg.ptype != wanted)
-    myabort(c, 20, "macro %s parameter %s must be a %s", macro_name.c_str(), param_name.c_str(),
-            type_word(wanted));
+    fatal(c, kBadOperand, "macro %s parameter %s must be a %s", macro_name.c_str(),
+          param_name.c_str(), type_word(wanted));
   return arg;
 }
 

@@ -38,10 +38,10 @@ std::string retrieve_string(Compilation& c, const String* string) {
 }
 
 int check_number(Compilation& c, const Number* number, const char* label, int min, int max) {
-  if (!number) myabort(c, 10, "%s <n/a> out of range (%d through %d)", label, min, max);
+  if (!number) fatal(c, kOutOfRange, "%s <n/a> out of range (%d through %d)", label, min, max);
   int value = retrieve_number(c, number);
   if (value < min || value > max)
-    myabort(c, 10, "%s %d out of range (%d-%d)", label, value, min, max);
+    fatal(c, kOutOfRange, "%s %d out of range (%d-%d)", label, value, min, max);
   return value;
 }
 

@@ -47,18 +47,20 @@ void check_second(Compilation& c, int kind, int other) {
     case MO_PARAM:
     case MO_MESSAGE:
       if (other < 0 || other > 31)
-        myabort(c, 20, "%s %d out of range (0-31)", second_label(kind), other);
+        fatal(c, kBadOperand, "%s %d out of range (0-31)", second_label(kind), other);
       break;
     case MO_POINT:
     case MO_ZONE:
       if (other < 0 || other > 15)
-        myabort(c, 20, "%s %d out of range (0-15)", second_label(kind), other);
+        fatal(c, kBadOperand, "%s %d out of range (0-15)", second_label(kind), other);
       break;
     case MO_BUTTON:
-      if (other < 0 || other > 2059) myabort(c, 20, "button %d out of range (0-2059)", other);
+      if (other < 0 || other > 2059)
+        fatal(c, kBadOperand, "button %d out of range (0-2059)", other);
       break;
     case MO_ASCII_MESSAGE:
-      if (other < 0 || other > 127) myabort(c, 20, "ascii message %d out of range (0-127)", other);
+      if (other < 0 || other > 127)
+        fatal(c, kBadOperand, "ascii message %d out of range (0-127)", other);
       break;
   }
 }
@@ -85,10 +87,11 @@ void convert_LSB_MSB(Compilation& c, int selector, int value) {
 }
 
 void check_module(Compilation& c, int kind, int module_no) {
-  if (module_no < 0 || module_no > 128) myabort(c, 20, "module %d out of range (0-128)", module_no);
+  if (module_no < 0 || module_no > 128)
+    fatal(c, kBadOperand, "module %d out of range (0-128)", module_no);
   // bit 7 of these kinds' module byte marks a variable: module 128 would read as one
   if ((kind == MO_PARAM || kind == MO_ASCII_MESSAGE) && module_no > 127)
-    myabort(c, 20, "module %d out of range (0-127)", module_no);
+    fatal(c, kBadOperand, "module %d out of range (0-127)", module_no);
 }
 
 void convert_module_other(Compilation& c, int kind, const String* combined, const Number* module,
@@ -99,7 +102,7 @@ void convert_module_other(Compilation& c, int kind, const String* combined, cons
     const std::string text = retrieve_string(c, combined);
     const std::vector<std::string> parts = split_parts(text, '/');
     if (parts.size() < 2)
-      myabort(c, 20, "module/%s \"%s\" invalid", second_label(kind), text.c_str());
+      fatal(c, kBadOperand, "module/%s \"%s\" invalid", second_label(kind), text.c_str());
     module_no = leading_number(parts[0]);
     other_no = leading_number(parts[1]);
   } else {
@@ -121,7 +124,7 @@ void convert_module_other(Compilation& c, int kind, const String* combined, cons
       break;
     default:
       if (kind == MO_ZONE && module_no == 0 && other_no != 0)
-        myabort(c, 20, "module 0 only has one zone (0)");
+        fatal(c, kBadOperand, "module 0 only has one zone (0)");
       c.fields.address_LSB = other_no;
       c.fields.address_MSB = module_no;
       break;
@@ -129,11 +132,12 @@ void convert_module_other(Compilation& c, int kind, const String* combined, cons
 }
 
 void check_house_length(Compilation& c, const std::string& house) {
-  if (house.size() != 1) myabort(c, 20, "house code %s out of range (A-P)", house.c_str());
+  if (house.size() != 1) fatal(c, kBadOperand, "house code %s out of range (A-P)", house.c_str());
 }
 
 int house_index(Compilation& c, char letter) {
-  if (letter < 'A' || letter > 'P') myabort(c, 20, "house code %c out of range (A-P)", letter);
+  if (letter < 'A' || letter > 'P')
+    fatal(c, kBadOperand, "house code %c out of range (A-P)", letter);
   return letter - 'A';
 }
 
@@ -145,18 +149,18 @@ int convert_house_code(Compilation& c, const std::string& house) {
 void convert_x10_code(Compilation& c, const String* x10_code, const Number* key_code) {
   const std::string text = retrieve_string(c, x10_code);
   const std::vector<std::string> parts = split_parts(text, '/');
-  if (parts.empty()) myabort(c, 20, "house code/key code \"%s\" invalid", text.c_str());
+  if (parts.empty()) fatal(c, kBadOperand, "house code/key code \"%s\" invalid", text.c_str());
   check_house_length(c, parts[0]);
   int key = 0;
   if (key_code) {
     key = retrieve_number(c, key_code);
   } else {
-    if (parts.size() < 2) myabort(c, 20, "house code/key code \"%s\" invalid", text.c_str());
+    if (parts.size() < 2) fatal(c, kBadOperand, "house code/key code \"%s\" invalid", text.c_str());
     key = leading_number(parts[1]);
   }
   // the letter is checked after the key is found
   const int house = house_index(c, parts[0][0]);
-  if (key < 1 || key > 32) myabort(c, 20, "key code %d out of range (1-32)", key);
+  if (key < 1 || key > 32) fatal(c, kBadOperand, "key code %d out of range (1-32)", key);
   c.fields.address_LSB = key - 1;
   c.fields.address_MSB = house;
 }
@@ -166,8 +170,9 @@ void convert_text(Compilation& c, tarsel::StatusKind kind, const String* text) {
   lc_string(lowered);
   const int code = tarsel::find_status(kind, lowered);
   if (code < 0) {
-    if (kind == tarsel::StatusKind::IoState) myabort(c, 20, "illegal value \"%s\" for IO state", lowered.c_str());
-    myabort(c, 20, "illegal value \"%s\" for status", lowered.c_str());
+    if (kind == tarsel::StatusKind::IoState)
+      fatal(c, kBadOperand, "illegal value \"%s\" for IO state", lowered.c_str());
+    fatal(c, kBadOperand, "illegal value \"%s\" for status", lowered.c_str());
   }
   c.fields.constant_LSB = code;
   c.fields.constant_MSB = 0;

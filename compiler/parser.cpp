@@ -73,8 +73,10 @@ void Parser::declared() {
 
 // Printed whole, with the text of the last token read.
 void Parser::error(const char* message) {
-  if (token_read_) fatal_error(c_, 1, tarsel::strprintf("%s at '%s'", message, std::string(buffer_.text).c_str()));
-  fatal_error(c_, 1, message);
+  if (token_read_)
+    fatal_error(c_, kParseError,
+                tarsel::strprintf("%s at '%s'", message, std::string(buffer_.text).c_str()));
+  fatal_error(c_, kParseError, message);
 }
 
 // ---- program structure --------------------------------------------------------------------
@@ -345,7 +347,7 @@ double Parser::number_expr(int position, const double* first) {
   };
   auto in_range = [&](double v) {
     if (v < kIntMin || v > kIntMax)
-      myabort(c_, 10, "number %.0f out of range (-2147483648-2147483647)", v);
+      fatal(c_, kOutOfRange, "number %.0f out of range (-2147483648-2147483647)", v);
     return v;
   };
   auto reduce = [&] {

@@ -229,9 +229,11 @@ bool Scanner::read_up_to(std::size_t ahead) {
         const std::string error = tarsel::os::last_error_text();
         const std::string& name = c_.working_filename;
         if (c_.scanner.include_stack.empty())
-          throw FatalError{2, tarsel::strprintf("%s: cannot open %s for input\n",
-                                                c_.program_name.c_str(), name.c_str())};
-        throw FatalError{6, tarsel::strprintf("Can't open %s\n%s\n", name.c_str(), error.c_str())};
+          throw FatalError{kCannotOpenSource,
+                           tarsel::strprintf("%s: cannot open %s for input\n",
+                                             c_.program_name.c_str(), name.c_str())};
+        throw FatalError{kCannotOpenInclude,
+                         tarsel::strprintf("Can't open %s\n%s\n", name.c_str(), error.c_str())};
       }
     }
   }
@@ -263,7 +265,7 @@ bool Scanner::end_of_file() {
 // The word include: the file named by the next word is read before the rest of this one.
 void Scanner::include_file() {
   for (;;) {
-    if (at_end()) myabort(c_, 6, "include file name missing");
+    if (at_end()) fatal(c_, kCannotOpenInclude, "include file name missing");
     char ch = peek_char();
     if (ch == '\n') ++c_.lineno;
     else if (!is_blank(ch)) break;
@@ -277,16 +279,17 @@ void Scanner::include_file() {
 
   ScannerState& s = c_.scanner;
   if (static_cast<int>(s.include_stack.size()) >= kMaxIncludeDepth)
-    throw FatalError{5, tarsel::strprintf("%s(line %d): Includes nested too deeply (maximum of %d)\n",
-                                          c_.working_filename.c_str(), c_.lineno,
-                                          kMaxIncludeDepth)};
+    throw FatalError{kIncludeDepth,
+                     tarsel::strprintf("%s(line %d): Includes nested too deeply (maximum of %d)\n",
+                                       c_.working_filename.c_str(), c_.lineno, kMaxIncludeDepth)};
   s.include_stack.push_back(IncludeFrame{std::move(s.input), c_.working_filename, c_.lineno});
   c_.lineno = 1;
   SourceInput included;
   std::string error;
   if (c_.hooks ? !c_.hooks->open_include(name, included, error)
                : !open_source_file(name, included, error, s.include_stack.back().input.chunk))
-    throw FatalError{6, tarsel::strprintf("Can't open %s\n%s\n", name.c_str(), error.c_str())};
+    throw FatalError{kCannotOpenInclude,
+                     tarsel::strprintf("Can't open %s\n%s\n", name.c_str(), error.c_str())};
   // no output may replace it
   if (tarsel::os::FileKey key; included.file.key(key) &&
                                std::find(s.included.begin(), s.included.end(), key) == s.included.end())
@@ -347,8 +350,8 @@ void Scanner::number() {
   token(T_NUMBER_LITERAL, n);
   if (negative) value = -value;
   if (too_big || value > INT_MAX || value < INT_MIN)
-    myabort(c_, 10, "number %s out of range (-2147483648-2147483647)",
-            std::string(out_.text).c_str());
+    fatal(c_, kOutOfRange, "number %s out of range (-2147483648-2147483647)",
+          std::string(out_.text).c_str());
   out_.ival = static_cast<int>(value);
 }
 

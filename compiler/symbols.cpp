@@ -10,7 +10,7 @@ Symbol* symbol_lookup(Compilation& c, std::string_view name, bool add) {
   const SymbolTable::Probe where = c.symbols.probe(name);
   if (where.symbol) return where.symbol;
   if (!c.defining_symbol)
-    myabort(c, 11, "Symbol \"%s\" not previously defined", std::string(name).c_str());
+    fatal(c, kNameError, "Symbol \"%s\" not previously defined", std::string(name).c_str());
   if (!add) return nullptr;
   Symbol& s = c.symbols.add(name, where);
   if (c.naming_macro) s.stype = ST_MACRO;

@@ -25,15 +25,15 @@ int variable_number(Compilation& c, bool reserve_one, const Number* written) {
   if (written) {
     int v = written->value;
     if (v < 0 || v >= kWrittenLimit - reserve)
-      myabort(c, 31, "variable number %d out of range (max of %d with %d-%d %sreserved)", v,
-              kHighestAutomatic, kReservedFirst, kReservedLast,
-              reserve_one ? "and RESERVE_VAR_INIT " : "");
+      fatal(c, kNumbering, "variable number %d out of range (max of %d with %d-%d %sreserved)", v,
+            kHighestAutomatic, kReservedFirst, kReservedLast,
+            reserve_one ? "and RESERVE_VAR_INIT " : "");
     if (v > kHighestAutomatic) warning(c, "Using variable #%d, variable can only be referenced", v);
     return v;
   }
   if (n.last_variable_used >= kHighestAutomatic + 1 - reserve)
-    myabort(c, 30, "too many variable numbers (max of %d%s)", kAutomaticCount - reserve,
-            reserve_one ? " with RESERVE_VAR_INIT" : "");
+    fatal(c, kUsedUp, "too many variable numbers (max of %d%s)", kAutomaticCount - reserve,
+          reserve_one ? " with RESERVE_VAR_INIT" : "");
   if (n.last_variable_used == kReservedFirst) {
     n.last_variable_used = kReservedLast + 2;
     return kReservedLast + 1;
@@ -46,11 +46,11 @@ int timer_number(Compilation& c, const Number* written) {
   if (written) {
     int v = written->value;
     if (v < 0 || v > kTimerMax)
-      myabort(c, 31, "timer number %d out of range (0 - %d)", v, kTimerMax);
+      fatal(c, kNumbering, "timer number %d out of range (0 - %d)", v, kTimerMax);
     return v;
   }
   if (n.last_timer_used >= tarsel::kTimerCount)
-    myabort(c, 30, "too many timers (max of %d)", tarsel::kTimerCount);
+    fatal(c, kUsedUp, "too many timers (max of %d)", tarsel::kTimerCount);
   return n.last_timer_used++;
 }
 
@@ -58,7 +58,8 @@ int timer_number(Compilation& c, const Number* written) {
 void check_redefinition(Compilation& c, const Symbol& s, int type, int new_value) {
   if (s.defined == DEF_NONE) return;
   if (s.stype != type)
-    myabort(c, 20, "Symbol %s previously defined on line %d", s.sname.c_str(), s.defined_lineno);
+    fatal(c, kBadOperand, "Symbol %s previously defined on line %d", s.sname.c_str(),
+          s.defined_lineno);
   warning(c, "Overwriting %s definition of %s (was %d, now %d)", origin_name(s.defined),
           s.sname.c_str(), s.number, new_value);
 }
@@ -79,13 +80,14 @@ int get_variable_number(Compilation& c, int kind, bool reserve_one, const Number
   if (kind == ST_TIMER) {
     int t = timer_number(c, written);
     if (!n.timer_used[t].empty())
-      myabort(c, 31, "timer number %d already used by \"%s\"", t, n.timer_used[t].c_str());
+      fatal(c, kNumbering, "timer number %d already used by \"%s\"", t, n.timer_used[t].c_str());
     n.timer_used[t] = owner;
     return t;
   }
   int v = variable_number(c, reserve_one, written);
   if (!n.variable_used[v].empty())
-    myabort(c, 31, "variable number %d already used by \"%s\"", v, n.variable_used[v].c_str());
+    fatal(c, kNumbering, "variable number %d already used by \"%s\"", v,
+          n.variable_used[v].c_str());
   n.variable_used[v] = owner;
   return v;
 }

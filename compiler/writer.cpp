@@ -60,7 +60,7 @@ void store_pending(Compilation& c) {
   const std::size_t area_size = preamble ? w.var_pgm.size() : w.pgm.size();
   int& line = preamble ? w.var_pgm_line : w.pgm_line;
   if (line >= tarsel::kRecordCount || area_size < tarsel::kImageSize)
-    myabort(c, 15, "too many output lines (max %d)", tarsel::kRecordCount);
+    fatal(c, kTooManyRecords, "too many output lines (max %d)", tarsel::kRecordCount);
   const tarsel::Instruction i{w.instruction[0], w.instruction[1], w.instruction[2],
                               w.instruction[3], w.instruction[4], w.instruction[5]};
   tarsel::write_record(&area[static_cast<std::size_t>(line) * tarsel::kRecordSize], i,
@@ -127,7 +127,7 @@ void add_instruction(Compilation& c, StatementType type, RecordArea area) {
       f = InstructionFields{tarsel::kEndOfProgramCode, tarsel::kEndOfProgramSubcode, 0, 0, 0, 0};
     const int stored = w.pgm_line + (c.numbering.variable_init ? w.var_pgm_line : 0);
     if (stored >= tarsel::kRecordCount)
-      myabort(c, 15, "too many output lines (max %d)", tarsel::kRecordCount);
+      fatal(c, kTooManyRecords, "too many output lines (max %d)", tarsel::kRecordCount);
     // The instruction before waits until now, so that the blanks and closing brackets
     // read after its statement still join its text.
     if (w.pending) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/constants.h"
+#include "compiler/diagnostics.h"
 #include "compiler/scanner.h"
 #include "lsp/features.h"
 
@@ -14,7 +15,8 @@ std::string records_text(int n) { return std::to_string(n) + (n == 1 ? " record"
 std::string total_text(const Analysis& a) {
   const std::string of = " of " + std::to_string(tarsel::kRecordCount) + " records";
   if (a.total_records()) return std::to_string(*a.total_records()) + of;
-  if (a.status() == 15) return "more than " + std::to_string(tarsel::kRecordCount) + " records";
+  if (a.status() == rulc::kTooManyRecords)
+    return "more than " + std::to_string(tarsel::kRecordCount) + " records";
   return "";
 }
 

@@ -81,11 +81,11 @@ bool is(const std::vector<Token>& t, std::size_t k, const char* text) {
   return k < t.size() && t[k].kind != Token::Literal && t[k].text == text;
 }
 
-// Formats printed by: myabort, warning, the parser's error and the option scanner's report
+// Formats printed by: fatal, warning, the parser's error and the option scanner's report
 // calls; any err.printf / err.write; the texts thrown to main as FatalError or Stop; and the
 // line every warning is written as (kWarningLine).
 std::set<std::string> message_formats(const std::string& src) {
-  static const std::set<std::string> reporters = {"myabort", "warning", "error", "report"};
+  static const std::set<std::string> reporters = {"fatal", "warning", "error", "report"};
   std::vector<Token> t = tokenize(src);
   std::set<std::string> formats;
   for (std::size_t k = 0; k + 1 < t.size(); ++k) {
@@ -173,7 +173,7 @@ std::vector<std::string> documented_messages() {
 
 TEST(MessageScan, FindsTheLiteralsOfEveryKindOfReportingCall) {
   const std::string src = R"src(
-    myabort(c, 20, "module %d out of range (0-128)", m);  // "not this"
+    fatal(c, kBadOperand, "module %d out of range (0-128)", m);  // "not this"
     warning(c,
             "Variable #%d reserved, "
             "Make sure you mean to use it", n);
@@ -181,7 +181,7 @@ TEST(MessageScan, FindsTheLiteralsOfEveryKindOfReportingCall) {
     return report(state, argv, "illegal option", ch, err);
     streams_.err.printf("%s: -s can only be combined with -c\n\n", p);
     throw Stop{1, strprintf("%s: cannot open %s for input:\n%s\n", p, n, e)};
-    /* myabort(c, 1, "commented out"); */
+    /* fatal(c, kParseError, "commented out"); */
     out += strprintf("V%-2d  %-33s  ", n, s);
     char q = '"'; warning(c, "after a quote character");
     constexpr std::string_view kWarningLine = "%s(%d): WARNING: %s\n";
