@@ -37,19 +37,15 @@ void expand(Compilation& c, Macro* macro, std::vector<Param>* param) {
   c.expanding_macro = true;
 
   // The pending record takes the blanks and brackets read before the call now, while the
-  // statement text still holds the call. This formatting step comes on top of the one per
-  // record, so a decrease that an expansion just ended with (indent_decrease 1) must not be
-  // moved on by it: lowered for the step, the request stays where it was.
-  --w.indent_decrease;
-  clean_comment_field(c);
-  ++w.indent_decrease;
+  // statement text still holds the call.
+  clean_comment_field_before_body(c);
   if (c.options.macro_calls) {
     // an empty record carries the call's text
     c.fields = InstructionFields{};
     add_instruction(c, StatementType::Then);
   }
   // the body's records, one level deeper than the call
-  w.indent_increase = 1;
+  w.indent.open_after_next_record();
 
   for (std::size_t i = 0; i < macro->entries.size(); ++i) {
     Entry& e = macro->entries[i];
@@ -68,7 +64,7 @@ void expand(Compilation& c, Macro* macro, std::vector<Param>* param) {
   c.working_param = m.stack.back().second;
   m.stack.pop_back();
   // back to the call's level from the record after the body on
-  ++w.indent_decrease;
+  w.indent.close_after_next_record();
 }
 
 const char* type_word(ParamType type) {

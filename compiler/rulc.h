@@ -367,6 +367,42 @@ struct ZeroedAllocator {
   friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
 };
 
+// Record-text indentation for macro nesting, in steps of two spaces. An expansion asks for
+// one level more as it starts and one less as it ends, while the record before its body (or
+// before the record after it) is still pending: a request moves one step on at the first
+// formatting step after it and takes effect at the second.
+class RecordIndent {
+ public:
+  // The body's records are one level deeper, from the record after the pending one on.
+  void open_after_next_record() { open_ = 1; }
+  // One level less, from the record after the pending one on.
+  void close_after_next_record() { ++close_; }
+  // The extra spaces of the pending record's text; every request moves one step on.
+  int step_for_this_record() {
+    if (opening_ > 0) level_ += std::exchange(opening_, 0);
+    if (open_ > 0) opening_ = std::exchange(open_, 0);
+    if (closing_ > 0) level_ -= std::exchange(closing_, 0);
+    const int spaces = 2 * level_;
+    if (close_ > 0) closing_ = std::exchange(close_, 0);
+    return spaces;
+  }
+  // A formatting step between two records' own steps, before a macro body: the last close
+  // request stays for the next record's step.
+  int extra_step() {
+    --close_;
+    const int spaces = step_for_this_record();
+    ++close_;
+    return spaces;
+  }
+
+ private:
+  int level_ = 0;    // the extra level now
+  int open_ = 0;     // asked for by an expansion as it starts
+  int opening_ = 0;  // that request, one step later
+  int close_ = 0;    // asked for by expansions as they end
+  int closing_ = 0;  // those requests, one step later
+};
+
 // The one-record-behind writer: the two record areas and the pending instruction.
 struct Writer {
   std::vector<std::uint8_t> pgm;      // main program records; it becomes the image
@@ -383,18 +419,7 @@ struct Writer {
   RecordArea prev_area = RecordArea::Program;  // where the pending instruction goes
 
   bool first_else_statement = false;  // the else keyword was read; its first action unindents
-
-  // Record-text indentation for macro nesting, in steps of two spaces. A macro expansion asks
-  // for one level more as it starts (indent_increase = 1) and one less as it ends
-  // (++indent_decrease). clean_comment_field moves a request to its *_next_statement counter
-  // at the first formatting step after it and applies it to indent_level at the second, since
-  // the request is made while the record before the body (or before the record after it) is
-  // still pending; no one else writes these counters.
-  int indent_level = 0;                    // the extra level now
-  int indent_increase = 0;                 // set by an expansion as it starts
-  int increase_indent_next_statement = 0;  // that request, one formatting step later
-  int indent_decrease = 0;                 // raised by an expansion as it ends
-  int decrease_indent_next_statement = 0;  // that request, one formatting step later
+  RecordIndent indent;                // the extra indentation of macro bodies
 
   // Held while a macro body is recorded, which uses the pending text as scratch.
   std::string saved_comment;

@@ -68,30 +68,9 @@ void store_pending(Compilation& c) {
   ++line;
 }
 
-}  // namespace
-
-void clean_comment_field(Compilation& c) {
+// The pending text indented, the statement text's leading blanks and brackets on its end.
+void format_pending_text(Compilation& c, int indent) {
   Writer& w = c.writer;
-  const int base = base_indent(w, w.prev_statement_type);
-  // each request moves one counter per step: the timing is explained at Writer::indent_level
-  if (w.increase_indent_next_statement > 0) {
-    w.indent_level += w.increase_indent_next_statement;
-    w.increase_indent_next_statement = 0;
-  }
-  if (w.indent_increase > 0) {
-    w.increase_indent_next_statement = w.indent_increase;
-    w.indent_increase = 0;
-  }
-  if (w.decrease_indent_next_statement > 0) {
-    w.indent_level -= w.decrease_indent_next_statement;
-    w.decrease_indent_next_statement = 0;
-  }
-  const int indent = base + 2 * w.indent_level;
-  if (w.indent_decrease > 0) {
-    w.decrease_indent_next_statement = w.indent_decrease;
-    w.indent_decrease = 0;
-  }
-
   // Built in the room the scratch string kept from the records before; the appends copy
   // through the library, which is faster for these short texts than an inline block move.
   std::string& text = w.scratch;
@@ -113,6 +92,21 @@ void clean_comment_field(Compilation& c) {
   }
   w.comment.swap(text);
 }
+
+}  // namespace
+
+void clean_comment_field(Compilation& c) {
+  Writer& w = c.writer;
+  const int base = base_indent(w, w.prev_statement_type);
+  format_pending_text(c, base + w.indent.step_for_this_record());
+}
+
+void clean_comment_field_before_body(Compilation& c) {
+  Writer& w = c.writer;
+  const int base = base_indent(w, w.prev_statement_type);
+  format_pending_text(c, base + w.indent.extra_step());
+}
+
 
 void add_instruction(Compilation& c, StatementType type, RecordArea area) {
   Writer& w = c.writer;
