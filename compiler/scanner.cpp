@@ -19,6 +19,7 @@
 #include "compiler/macros.h"
 #include "compiler/statement_text.h"
 #include "compiler/symbols.h"
+#include "compiler/writer.h"
 
 namespace rulc {
 namespace {
@@ -388,10 +389,7 @@ bool Scanner::identifier() {
       return true;
     }
     token(code, n);
-    if (code == T_ELSE) {
-      c_.instruction_type = StatementType::Else;
-      c_.writer.first_else_statement = true;
-    }
+    if (code == T_ELSE) start_else_actions(c_);
     return true;
   }
   token(T_IDENTIFIER, n);
@@ -427,10 +425,7 @@ void Scanner::classify(std::string_view name) {
   switch (s->stype) {
     case ST_ALIAS:
       out_.code = s->number;
-      if (s->number == T_ELSE) {
-        c_.instruction_type = StatementType::Else;
-        c_.writer.first_else_statement = true;
-      }
+      if (s->number == T_ELSE) start_else_actions(c_);
       break;
     case ST_NUMERIC_CONSTANT: out_.code = T_NUMBER_CONST_NAME; break;
     case ST_STRING_CONSTANT: out_.code = T_STRING_CONST_NAME; break;

@@ -107,6 +107,10 @@ void clean_comment_field_before_body(Compilation& c) {
   format_pending_text(c, base + w.indent.extra_step());
 }
 
+void start_else_actions(Compilation& c) {
+  c.instruction_type = StatementType::Else;
+  c.writer.first_else_statement = true;
+}
 
 void add_instruction(Compilation& c, StatementType type, RecordArea area) {
   Writer& w = c.writer;
