@@ -89,7 +89,8 @@ struct NameSort {
     a = std::upper_bound(a, m, *m, name_less);
     if (a == m) return;
     b = std::lower_bound(m, b, *(m - 1), name_less);
-    const std::size_t left = static_cast<std::size_t>(m - a), right = static_cast<std::size_t>(b - m);
+    const std::size_t left = static_cast<std::size_t>(m - a);
+    const std::size_t right = static_cast<std::size_t>(b - m);
     if (left <= right) {
       aside.assign(a, m);
       const Entry** out = a;

@@ -3,14 +3,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdarg>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/format.h"
 #include "common/text_sink.h"
 #include "common/unique_for_overwrite.h"
 #include "compiler/diagnostics.h"
@@ -22,7 +20,6 @@ namespace {
 // Pieces of at least this size go out at once, so that the listing is never held whole.
 constexpr std::size_t kPieceSize = 64 * 1024;
 const std::string kRule = std::string(80, '-') + "\n";
-const std::string kNoVariable(40, ' ');
 
 // Text handed on in pieces of at least kPieceSize. Room is made without clearing it first:
 // whoever asks for it fills all of it. A masking one writes control characters as '?'.
@@ -81,19 +78,6 @@ class Out : public Pieces {
  public:
   explicit Out(const std::function<void(std::string_view)>& emit)
       : Pieces([&emit](std::string_view piece) { emit(piece); }, true) {}
-
-  void printf(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-    scratch_.clear();
-    std::va_list args;
-    va_start(args, fmt);
-    tarsel::append_vprintf(scratch_, fmt, args);
-    va_end(args);
-    text(scratch_);
-    if (scratch_.capacity() > kPieceSize) std::string().swap(scratch_);
-  }
-
- private:
-  std::string scratch_;
 };
 
 char* put(char* p, std::string_view s) {
@@ -202,96 +186,117 @@ struct MacroRow {
 
 std::string_view macro_name(const MacroRow* m) { return m->name.view(); }
 
-// The entry of a row for a name longer than a piece (longer than "%-33s" pads), a piece at
-// a time.
-void long_numbered_name(Out& out, char kind, const Symbol& s, std::string_view after) {
-  out.printf("%c%-2d  ", kind, s.snumber);
-  out.text(s.sname.view());
-  out.text(after);
-}
+// The columns of each section beside its header: a field is its text and then blanks up to
+// the field's width (none after a longer text), and fields are set off by kGap.
+constexpr std::string_view kGap = "  ";
+constexpr std::string_view kNumberedHeader = "No.  Name                               No.  Name\n";
+constexpr std::size_t kNumberWidth = 2;  // after the V or the T
+constexpr std::size_t kNumberedNameWidth = 33;
+constexpr std::size_t kNumberedColumn =
+    1 + kNumberWidth + kGap.size() + kNumberedNameWidth + kGap.size();
+constexpr std::string_view kConstantsHeader =
+    "Value    Name                          Value    Name\n";
+constexpr std::size_t kValueWidth = 8;  // then one blank
+constexpr std::size_t kConstantNameWidth = 28;
+constexpr std::size_t kConstantColumn = kValueWidth + 1 + kConstantNameWidth + kGap.size();
+constexpr std::string_view kMacrosHeader = "Name\n";
+constexpr std::size_t kMacroWidth = 38;
+constexpr std::string_view kAliasesHeader = "Name                                    Value\n";
+constexpr std::size_t kAliasNameWidth = 38;
+static_assert(kNumberedHeader.rfind("No.") == kNumberedColumn);
+static_assert(kConstantsHeader.rfind("Value") == kConstantColumn);
+static_assert(kAliasesHeader.find("Value") == kAliasNameWidth + kGap.size());
+
+// One row, or one column's entry of it, written into room made for it at once; a row whose
+// texts are longer than a piece goes out a piece at a time instead.
+class Row {
+ public:
+  Row(Out& out, std::size_t text_size) : out_(out), long_(text_size > kPieceSize) {
+    if (!long_) p_ = out.room(text_size + kRoomBesideTexts);
+  }
+  ~Row() {
+    if (!long_) out_.filled(p_);
+  }
+  Row(const Row&) = delete;
+  Row& operator=(const Row&) = delete;
+
+  Row& text(std::string_view s) {
+    if (long_) [[unlikely]]
+      out_.text(s);
+    else
+      p_ = put(p_, s);
+    return *this;
+  }
+  Row& field(std::string_view s, std::size_t width) {
+    text(s);
+    return blanks(s.size() < width ? width - s.size() : 0);
+  }
+  Row& number(int n, std::size_t width) {
+    char digits[16];
+    const std::size_t size =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+    return field({digits, size}, width);
+  }
+
+ private:
+  // the widest row's fields and blanks, its texts aside
+  static constexpr std::size_t kRoomBesideTexts = 128;
+  Row& blanks(std::size_t n) {
+    if (long_) [[unlikely]]
+      out_.text(std::string(n, ' '));
+    else
+      p_ = static_cast<char*>(std::memset(p_, ' ', n)) + n;
+    return *this;
+  }
+
+  Out& out_;
+  const bool long_;
+  char* p_ = nullptr;
+};
 
 // Variables in the left column, timers in the right, as many rows as the longer list.
 void numbered_rows(Out& out, const std::vector<const Symbol*>& variables,
                    const std::vector<const Symbol*>& timers) {
-  out.text("No.  Name                               No.  Name\n");
+  out.text(kNumberedHeader);
   out.text(kRule);
   for (std::size_t k = 0; k < variables.size() || k < timers.size(); ++k) {
-    if (k >= variables.size())
-      out.text(kNoVariable);
-    else if (variables[k]->sname.size() > kPieceSize) [[unlikely]]
-      long_numbered_name(out, 'V', *variables[k], "  ");
-    else
-      out.printf("V%-2d  %-33s  ", variables[k]->snumber, variables[k]->sname.c_str());
-    if (k >= timers.size())
+    if (k < variables.size()) {
+      const Symbol& v = *variables[k];
+      Row(out, v.sname.size()).text("V").number(v.snumber, kNumberWidth).text(kGap)
+          .field(v.sname.view(), kNumberedNameWidth).text(kGap);
+    } else {
+      Row(out, 0).field("", kNumberedColumn);
+    }
+    if (k < timers.size()) {
+      const Symbol& t = *timers[k];
+      Row(out, t.sname.size()).text("T").number(t.snumber, kNumberWidth).text(kGap)
+          .text(t.sname.view()).text("\n");
+    } else {
       out.text("\n");
-    else if (timers[k]->sname.size() > kPieceSize) [[unlikely]]
-      long_numbered_name(out, 'T', *timers[k], "\n");
-    else
-      out.printf("T%-2d  %s\n", timers[k]->snumber, timers[k]->sname.c_str());
+    }
   }
 }
 
-// The entry of a constant whose text or name is longer than a piece, a piece at a time.
-void long_constant_entry(Out& out, const Symbol* s, std::string_view text, bool left) {
-  const std::string_view name = s->sname.view();
-  if (s->stype == ST_NUMERIC_CONSTANT) {
-    out.printf("%-8d ", s->number);
-  } else {
-    out.text(text);
-    if (text.size() < 8) out.text(std::string(8 - text.size(), ' '));
-    out.text(" ");
-  }
-  out.text(name);
-  if (!left) return out.text("\n");
-  if (name.size() < 28) out.text(std::string(28 - name.size(), ' '));
-  out.text("  ");
-}
-
-// "%-8d %-28s  " or "%-8s %-28s  " on the left, "%-8d %s\n" or "%-8s %s\n" on the right,
-// written into room made for the whole entry: blanks go down first in stores of a fixed
-// size, and the value and the name over them. A name holds no NUL byte, so its view prints
-// as %s does; a string constant's text is cut at its first one.
+// A constant's value (or a string constant's text, cut at its first NUL byte as %s cuts it)
+// and its name.
 void constant_entry(Out& out, const Symbol* const& s, bool left) {
   const bool numeric = s->stype == ST_NUMERIC_CONSTANT;
   const std::string_view text = numeric ? std::string_view() : std::string_view(s->string.c_str());
   const std::string_view name = s->sname.view();
-  if (text.size() + name.size() > kPieceSize) [[unlikely]]
-    return long_constant_entry(out, s, text, left);
-  char* const row = out.room(text.size() + name.size() + 64);
-  std::memset(row, ' ', 16);
-  char* p = numeric ? std::to_chars(row, row + 16, s->number).ptr : put(row, text);
-  if (p < row + 8) p = row + 8;
-  *p++ = ' ';
-  char* const field = p;
-  if (left) {
-    std::memset(field, ' ', 32);
-    p = put(field, name);
-    if (p < field + 28) p = field + 28;
-    *p++ = ' ';
-    *p++ = ' ';
-  } else {
-    p = put(field, name);
-    *p++ = '\n';
-  }
-  out.filled(p);
+  Row row(out, text.size() + name.size());
+  if (numeric) row.number(s->number, kValueWidth);
+  else row.field(text, kValueWidth);
+  row.text(" ");
+  if (left) row.field(name, kConstantNameWidth).text(kGap);
+  else row.text(name).text("\n");
 }
 
-// "%-38s  " on the left, "%s\n" on the right.
+// The head of a macro's definition: its name and parameters.
 void macro_entry(Out& out, const MacroRow* const& m, bool left) {
   const std::string_view head = m->head.c_str();
-  char* const row = out.room(head.size() + 40);
-  char* p = put(row, head);
-  if (left) {
-    if (p < row + 38) {
-      std::memset(p, ' ', static_cast<std::size_t>(row + 38 - p));
-      p = row + 38;
-    }
-    *p++ = ' ';
-    *p++ = ' ';
-  } else {
-    *p++ = '\n';
-  }
-  out.filled(p);
+  Row row(out, head.size());
+  if (left) row.field(head, kMacroWidth).text(kGap);
+  else row.text(head).text("\n");
 }
 
 // Two columns: the first half (rounded up) on the left, the rest on the right.
@@ -325,13 +330,14 @@ void dump_symbols(Compilation& c, const std::function<void(std::string_view)>& e
   sort_by_name<symbol_name>(k.user_constants);
   sort_by_name<symbol_name>(k.system_constants);
   out.text("\n\nConstants (sorted alphabetically, User defined followed by System defined):\n");
-  out.text("Value    Name                          Value    Name\n");
+  out.text(kConstantsHeader);
   out.text(kRule);
   two_columns(out, k.user_constants, constant_entry);
   out.text("\n");
   two_columns(out, k.system_constants, constant_entry);
 
-  out.text("\n\nMacros (sorted alphabetically):\nName\n");
+  out.text("\n\nMacros (sorted alphabetically):\n");
+  out.text(kMacrosHeader);
   out.text(kRule);
   // In name order the macros lie scattered through memory, and a large program's listing
   // waited on each of them in turn: their texts are copied out in the order the macros were
@@ -352,13 +358,17 @@ void dump_symbols(Compilation& c, const std::function<void(std::string_view)>& e
   }
 
   out.text("\n\nAliases (sorted alphabetically):\n");
-  out.text("Name                                    Value\n");
+  out.text(kAliasesHeader);
   out.text(kRule);
   if (k.aliases.empty()) {
     out.text("(none)\n");
   } else {
     sort_by_name<symbol_name>(k.aliases);
-    for (const Symbol* a : k.aliases) out.printf("%-38s  %s\n", a->sname.c_str(), a->string.c_str());
+    for (const Symbol* a : k.aliases) {
+      const std::string_view value = a->string.c_str();
+      Row(out, a->sname.size() + value.size()).field(a->sname.view(), kAliasNameWidth).text(kGap)
+          .text(value).text("\n");
+    }
   }
   out.flush();
 }
