@@ -33,7 +33,7 @@ void x10_quick(Compilation& c, KindId kind, const String* x10_code, const Number
 
 void then_module_point(Compilation& c, const String* module_point, const Number* module,
                        const Number* point, const String* status) {
-  if (recorded(c, Action::ModulePoint, module_point, module, point, status)) return;
+  if (recorded<then_module_point>(c, module_point, module, point, status)) return;
   begin_instruction(c, KindId::ModulePointAction);
   convert_module_other(c, MO_POINT, module_point, module, point);
   convert_text(c, tarsel::StatusKind::IoState, status);
@@ -41,7 +41,7 @@ void then_module_point(Compilation& c, const String* module_point, const Number*
 
 void then_set_slave_variable(Compilation& c, const String* slave_type, const Number* module,
                              const Number* variable, const Number* value) {
-  if (recorded(c, Action::SetSlaveVariable, slave_type, module, variable, value)) return;
+  if (recorded<then_set_slave_variable>(c, slave_type, module, variable, value)) return;
   begin_instruction(c, KindId::SetSlaveVariable);
   c.fields.address_MSB = check_number(c, module, "slave module", 0, tarsel::kSlaveMax);
   c.fields.address_LSB = check_number(c, variable, "slave variable", 0, tarsel::kSlaveMax);
@@ -51,14 +51,14 @@ void then_set_slave_variable(Compilation& c, const String* slave_type, const Num
 }
 
 void then_load_data_to(Compilation& c, const Symbol* variable) {
-  if (recorded(c, Action::LoadDataTo, variable)) return;
+  if (recorded<then_load_data_to>(c, variable)) return;
   begin_instruction(c, KindId::LoadDataTo);
   convert_LSB_MSB(c, 0, symbol_number(c, variable));
 }
 
 void then_transmit_x10(Compilation& c, const String* x10_code, const Number* key_code,
                        const Number* repeat) {
-  if (recorded(c, Action::TransmitX10, x10_code, key_code, repeat)) return;
+  if (recorded<then_transmit_x10>(c, x10_code, key_code, repeat)) return;
   begin_instruction(c, KindId::TransmitX10);
   // with a slash the text holds the key too, and the first number is the repeat count;
   // the text is read once, so a parameter in it is replaced once in the statement text
@@ -83,7 +83,7 @@ void then_transmit_x10(Compilation& c, const String* x10_code, const Number* key
 
 void then_assignment(Compilation& c, const Symbol* variable, const Number* operation,
                      const Number* number, const Symbol* variable2) {
-  if (recorded(c, Action::Assignment, variable, operation, number, variable2)) return;
+  if (recorded<then_assignment>(c, variable, operation, number, variable2)) return;
   const Symbol* left = retrieve_symbol(c, variable);
   const int op = retrieve_number(c, operation);
   const int left_number = left ? left->snumber : 0;
@@ -102,7 +102,7 @@ void then_assignment(Compilation& c, const Symbol* variable, const Number* opera
 
 void then_transmit_ir(Compilation& c, const String* module_zone, const Number* module,
                       const Number* zone, const Number* ir, const Symbol* variable) {
-  if (recorded(c, Action::TransmitIr, module_zone, module, zone, ir, variable)) return;
+  if (recorded<then_transmit_ir>(c, module_zone, module, zone, ir, variable)) return;
   if (variable) {
     begin_instruction(c, KindId::TransmitIrLocal);
     set_variable_operand(c, KindId::TransmitIrLocal, variable);
@@ -120,7 +120,7 @@ void then_transmit_ir(Compilation& c, const String* module_zone, const Number* m
 
 void then_send_rcs_x10(Compilation& c, const String* x10, const String* command,
                        const Number* setpoint) {
-  if (recorded(c, Action::SendRcsX10, x10, command, setpoint)) return;
+  if (recorded<then_send_rcs_x10>(c, x10, command, setpoint)) return;
   begin_instruction(c, KindId::SendRcsX10);
   c.fields.address_MSB = convert_house_code(c, retrieve_string(c, x10));
   const std::string word = lowered(c, command);
@@ -144,7 +144,7 @@ void then_send_rcs_x10(Compilation& c, const String* x10, const String* command,
 
 void then_send_gandry_thermostat(Compilation& c, const Number* gandry, const String* command,
                                  const Number* setpoint) {
-  if (recorded(c, Action::SendGandryThermostat, gandry, command, setpoint)) return;
+  if (recorded<then_send_gandry_thermostat>(c, gandry, command, setpoint)) return;
   begin_instruction(c, KindId::SendGandryThermostat);
   c.fields.address_MSB =
       check_number(c, gandry, "number", tarsel::kGandryModuleMin, tarsel::kGandryModuleMax);
@@ -161,7 +161,7 @@ void then_send_gandry_thermostat(Compilation& c, const Number* gandry, const Str
 
 void then_x10_preset_dim(Compilation& c, const Number* which, const String* x10_code,
                          const Number* key_code, const Number* dim_level) {
-  if (recorded(c, Action::X10PresetDim, which, x10_code, key_code, dim_level)) return;
+  if (recorded<then_x10_preset_dim>(c, which, x10_code, key_code, dim_level)) return;
   const int maker = check_number(c, which, "manufacturer", 0, 1);
   int level = 0;
   if (maker == static_cast<int>(tarsel::DimMaker::PCS)) {
@@ -176,24 +176,24 @@ void then_x10_preset_dim(Compilation& c, const Number* which, const String* x10_
 }
 
 void then_x10_quick_on(Compilation& c, const String* x10_code, const Number* key_code) {
-  if (recorded(c, Action::X10QuickOn, x10_code, key_code)) return;
+  if (recorded<then_x10_quick_on>(c, x10_code, key_code)) return;
   x10_quick(c, KindId::X10QuickOn, x10_code, key_code);
 }
 
 void then_x10_quick_off(Compilation& c, const String* x10_code, const Number* key_code) {
-  if (recorded(c, Action::X10QuickOff, x10_code, key_code)) return;
+  if (recorded<then_x10_quick_off>(c, x10_code, key_code)) return;
   x10_quick(c, KindId::X10QuickOff, x10_code, key_code);
 }
 
 void then_send_page(Compilation& c, const Number* message_no) {
-  if (recorded(c, Action::SendPage, message_no)) return;
+  if (recorded<then_send_page>(c, message_no)) return;
   begin_instruction(c, KindId::SendPage);
   convert_LSB_MSB(c, 0, check_number(c, message_no, "page number", 1, 15));
 }
 
 void then_transmit_x10_group(Compilation& c, const String* house_code, const Number* command,
                              const Number* preset) {
-  if (recorded(c, Action::TransmitX10Group, house_code, command, preset)) return;
+  if (recorded<then_transmit_x10_group>(c, house_code, command, preset)) return;
   begin_instruction(c, KindId::TransmitX10Group);
   const int house = convert_house_code(c, retrieve_string(c, house_code));
   c.fields.address_LSB =
@@ -205,7 +205,7 @@ void then_transmit_x10_group(Compilation& c, const String* house_code, const Num
 
 void then_transmit_voxlet(Compilation& c, const String* module_message, const Number* module,
                           const Number* message) {
-  if (recorded(c, Action::TransmitVoxlet, module_message, module, message)) return;
+  if (recorded<then_transmit_voxlet>(c, module_message, module, message)) return;
   begin_instruction(c, KindId::TransmitVoxlet);
   convert_module_other(c, MO_MESSAGE, module_message, module, message);
 }
@@ -213,7 +213,7 @@ void then_transmit_voxlet(Compilation& c, const String* module_message, const Nu
 void then_transmit_ascii_message(Compilation& c, const String* module_message,
                                  const Number* module, const Number* string,
                                  const Symbol* variable) {
-  if (recorded(c, Action::TransmitAsciiMessage, module_message, module, string, variable)) return;
+  if (recorded<then_transmit_ascii_message>(c, module_message, module, string, variable)) return;
   begin_instruction(c, KindId::TransmitAsciiMessage);
   if (!variable) {
     convert_module_other(c, MO_ASCII_MESSAGE, module_message, module, string);

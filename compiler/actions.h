@@ -8,7 +8,7 @@
 namespace rulc {
 
 // While a macro body is recorded (c.defining_macro) each records an Entry in
-// c.working_macro instead of filling the fields; replay_entry calls it again.
+// c.working_macro instead of filling the fields; the entry calls it again at each call.
 void then_module_point(Compilation& c, const String* module_point, const Number* module,
                        const Number* point, const String* status);
 void then_set_slave_variable(Compilation& c, const String* slave_type, const Number* module,

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "compiler/diagnostics.h"
-#include "compiler/recording.h"
 #include "compiler/symbols.h"
 #include "compiler/writer.h"
 
@@ -49,12 +48,12 @@ void expand(Compilation& c, Macro* macro, std::vector<Param>* param) {
 
   for (std::size_t i = 0; i < macro->entries.size(); ++i) {
     Entry& e = macro->entries[i];
-    if (e.action == Action::MacroCall) forward_arguments(c, e.args);
+    if (!e.replay) forward_arguments(c, e.args);
     c.new_comment = e.comment;
-    if (e.action == Action::MacroCall) {
+    if (!e.replay) {
       then_macro_routine(c, e.macro, &e.args);
     } else {
-      replay_entry(c, e);
+      e.replay(c, e);
       add_instruction(c, c.instruction_type);
     }
   }
@@ -168,7 +167,6 @@ void then_macro_routine(Compilation& c, Macro* macro, std::vector<Param>* param)
   if (c.defining_macro) {
     if (!c.working_macro) return;
     Entry& e = c.working_macro->entries.emplace_back();
-    e.action = Action::MacroCall;
     e.macro = macro;
     if (param) e.args = *param;
     add_instruction(c, c.instruction_type);

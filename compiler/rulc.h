@@ -99,29 +99,14 @@ struct Macro;
 struct Lexeme;
 class Hooks;
 
-// What a macro body entry replays: the action emitter it calls, or a nested macro call.
-enum class Action : int {
-  MacroCall,
-  ModulePoint,
-  SetSlaveVariable,
-  LoadDataTo,
-  TransmitX10,
-  Assignment,
-  TransmitIr,
-  SendRcsX10,
-  SendGandryThermostat,
-  X10PresetDim,
-  X10QuickOn,
-  X10QuickOff,
-  SendPage,
-  TransmitX10Group,
-  TransmitVoxlet,
-  TransmitAsciiMessage,
-};
+struct Compilation;
+struct Entry;
+// Calls the action emitter an entry recorded again, with the entry's operands.
+using Replay = void (*)(Compilation& c, const Entry& entry);
 
-// One statement recorded in a macro body.
+// One statement recorded in a macro body: an action, or a nested macro call.
 struct Entry {
-  Action action = Action::MacroCall;
+  Replay replay = nullptr;        // an action: what replays it (recording.h); null for a call
   std::array<Operand, 5> params;  // the emitter's arguments, in its own order
   Macro* macro = nullptr;         // nested call: the macro called
   std::vector<Param> args;        // nested call: its arguments
