@@ -10,7 +10,7 @@
 namespace rulc {
 namespace {
 
-// Sorted by word, for binary search.
+// Sorted by word, so that the keywords of a first byte lie side by side.
 constexpr std::array<Keyword, 36> kKeywords = {{
     {"alias", T_ALIAS},
     {"constant", T_CONSTANT},
@@ -56,7 +56,7 @@ constexpr bool keywords_sorted() {
   return true;
 }
 
-static_assert(keywords_sorted(), "the keyword table must stay sorted for binary search");
+static_assert(keywords_sorted(), "the keyword table must stay sorted by word");
 
 // ruld tells names from keywords by the list both tools share.
 constexpr bool keywords_shared() {
@@ -67,43 +67,41 @@ constexpr bool keywords_shared() {
 }
 static_assert(keywords_shared(), "the keywords are the words of common/language_names.h");
 
-// Per first byte, the run of keywords that begin with it: every name the scanner reads is
-// looked up, and most begin with a letter no keyword begins with.
-struct Run {
+// Per first byte, the keywords that begin with it: a bit for each of their lengths, and
+// their run in kKeywords.
+struct FirstByte {
+  std::uint32_t lengths = 0;
   std::uint8_t begin = 0, end = 0;
 };
-constexpr std::array<Run, 256> first_byte_runs() {
-  std::array<Run, 256> runs{};
-  for (std::size_t i = kKeywords.size(); i-- > 0;) {
-    Run& r = runs[static_cast<unsigned char>(kKeywords[i].word[0])];
-    if (r.end == 0) r.end = static_cast<std::uint8_t>(i + 1);
-    r.begin = static_cast<std::uint8_t>(i);
-  }
-  return runs;
-}
-constexpr std::array<Run, 256> kRuns = first_byte_runs();
-
-}  // namespace
-
-constexpr std::array<std::uint32_t, 256> kKeywordLengths = [] {
-  std::array<std::uint32_t, 256> lengths{};
-  for (const Keyword& k : kKeywords)
-    lengths[static_cast<unsigned char>(k.word[0])] |= std::uint32_t{1} << k.word.size();
-  return lengths;
-}();
 
 constexpr bool keywords_short() {
   for (const Keyword& k : kKeywords)
     if (k.word.empty() || k.word.size() >= 32) return false;
   return true;
 }
-static_assert(keywords_short(), "a keyword's length must fit the bits of kKeywordLengths");
+static_assert(keywords_short(), "a keyword's length must fit the bits of FirstByte::lengths");
+
+constexpr std::array<FirstByte, 256> by_first_byte() {
+  std::array<FirstByte, 256> table{};
+  for (std::size_t i = kKeywords.size(); i-- > 0;) {
+    FirstByte& f = table[static_cast<unsigned char>(kKeywords[i].word[0])];
+    f.lengths |= std::uint32_t{1} << kKeywords[i].word.size();
+    if (f.end == 0) f.end = static_cast<std::uint8_t>(i + 1);
+    f.begin = static_cast<std::uint8_t>(i);
+  }
+  return table;
+}
+constexpr std::array<FirstByte, 256> kByFirstByte = by_first_byte();
+
+}  // namespace
 
 std::span<const Keyword> keywords() { return kKeywords; }
 
-int find_keyword(std::string_view word) {
-  const Run r = kRuns[static_cast<unsigned char>(word[0])];
-  for (std::size_t i = r.begin; i < r.end; ++i)
+int keyword_code(std::string_view word) {
+  if (word.empty() || word.size() >= 32) return 0;
+  const FirstByte& f = kByFirstByte[static_cast<unsigned char>(word[0])];
+  if (!(f.lengths >> word.size() & 1)) return 0;
+  for (std::size_t i = f.begin; i < f.end; ++i)
     if (kKeywords[i].word == word) return kKeywords[i].code;
   return 0;
 }

@@ -2,8 +2,6 @@
 // read.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -19,17 +17,9 @@ struct Keyword {
 // gives no token. An alias may stand for any of these words.
 std::span<const Keyword> keywords();
 
-// Per first byte, a bit for each length of the keywords that begin with it: every name the
-// scanner reads is looked up, and most are told apart from the keywords by this alone.
-extern const std::array<std::uint32_t, 256> kKeywordLengths;
-int find_keyword(std::string_view word);
-
-// The code of a keyword of the language, or 0 when the word is none.
-inline int keyword_code(std::string_view word) {
-  if (word.empty() || word.size() >= 32 ||
-      !(kKeywordLengths[static_cast<unsigned char>(word[0])] >> word.size() & 1))
-    return 0;
-  return find_keyword(word);
-}
+// The code of a keyword of the language, or 0 when the word is none. The scanner asks for
+// every name it reads, and most names are told apart from the keywords by their first byte
+// and their length alone.
+int keyword_code(std::string_view word);
 
 }  // namespace rulc
