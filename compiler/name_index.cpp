@@ -55,7 +55,8 @@ std::uint64_t text_hash(const char* p, std::size_t n) {
 
 // Names that differ only in their last character are filed side by side: a program that
 // declares C1, C2, C3 ... in a row then finds ten new names in a cache line or two instead
-// of one each in a table of many megabytes.
+// of one each in a table of many megabytes. The price is longer runs of taken slots, which
+// a name filed among them probes through; half the slots free keeps them short.
 std::uint32_t name_hash(std::string_view name) {
   if (name.empty()) return 0;
   const std::uint64_t h = text_hash(name.data(), name.size() - 1);

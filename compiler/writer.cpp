@@ -16,6 +16,13 @@ namespace {
 
 constexpr int kMaxIndentSpaces = 24;
 
+// The preamble opens with the guard's test and its assignment, each naming the guard
+// variable in its address byte (the third of a record: subcode, code, address LSB ...).
+constexpr int kGuardRecords = 2;
+constexpr std::size_t kGuardTest = 0;
+constexpr std::size_t kGuardAssignment = tarsel::kRecordSize;
+constexpr std::size_t kAddressLsb = 2;
+
 // Spaces before a record text for its statement type, before the macro levels are added.
 int base_indent(Writer& w, StatementType type) {
   switch (type) {
@@ -156,15 +163,15 @@ std::vector<std::uint8_t> build_image(Compilation& c) {
   Writer& w = c.writer;
   Symbol* guard = symbol_lookup(c, kGuardName, false);
   // the guard records alone make no preamble: the main program is the image as it stands
-  const bool preamble = w.var_pgm_line >= 3 && w.var_pgm.size() >= tarsel::kImageSize;
+  const bool preamble = w.var_pgm_line > kGuardRecords && w.var_pgm.size() >= tarsel::kImageSize;
   if (!preamble && w.pgm.size() == tarsel::kImageSize) return std::move(w.pgm);
   std::vector<std::uint8_t> image(tarsel::kImageSize, 0);
   std::size_t written = 0;
   if (preamble) {
     const int number = get_variable_number(c, ST_VARIABLE, false, nullptr, c.symbols.keep(kGuardName));
     if (guard) guard->snumber = number;
-    w.var_pgm[2] = static_cast<std::uint8_t>(number & 0xFF);
-    w.var_pgm[tarsel::kRecordSize + 2] = static_cast<std::uint8_t>(number & 0xFF);
+    w.var_pgm[kGuardTest + kAddressLsb] = static_cast<std::uint8_t>(number & 0xFF);
+    w.var_pgm[kGuardAssignment + kAddressLsb] = static_cast<std::uint8_t>(number & 0xFF);
     if (!c.options.no_comments) {
       std::uint8_t* last = &w.var_pgm[static_cast<std::size_t>(w.var_pgm_line - 1) * tarsel::kRecordSize];
       const std::size_t length = tarsel::record_comment(last).size();

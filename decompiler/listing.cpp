@@ -5,6 +5,7 @@
 #include "common/constants.h"
 #include "common/format.h"
 #include "common/image.h"
+#include "common/instruction_set.h"
 #include "decompiler/ruld.h"
 
 namespace ruld {
@@ -53,6 +54,10 @@ void append_statement(std::string& out, const Options& o, const std::optional<st
     out.append(kStatementWidth - text->size(), ' ');
 }
 
+// A rule opens with an If record: the If forms of the four classes, codes 0 to 3 (an empty
+// record, code 0, among them).
+constexpr unsigned kLastIfCode = tarsel::form_code(tarsel::StatementType::If, 3);
+
 }  // namespace
 
 void dump_listing(Decompilation& d, Image pgm, std::string& out) {
@@ -62,7 +67,7 @@ void dump_listing(Decompilation& d, Image pgm, std::string& out) {
   for (int r = 0; r < tarsel::kRecordCount; ++r) {
     const std::uint8_t* record = pgm.data() + static_cast<std::size_t>(r) * tarsel::kRecordSize;
     tarsel::Instruction ins = tarsel::read_instruction(record);
-    if (o.blank_lines && ins.code <= 3) out += '\n';
+    if (o.blank_lines && ins.code <= kLastIfCode) out += '\n';
     if (o.line_numbers) tarsel::append_printf(out, "%4d ", lineno++);
     if (o.opcode) append_opcode(out, ins);
     if (o.statements) append_statement(out, o, decode_qstep(d, ins));
