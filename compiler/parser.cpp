@@ -31,6 +31,14 @@ namespace {
 // A push is refused, and the compilation ends, once their sum has reached kMaxParserEntries.
 constexpr int kMaxParserEntries = 10000;
 
+// What the rules around a part that may hold numbers add to context_entries_ there.
+constexpr int kMacroBody = 6;        // "macro" NAME "(" parameters ")" "{"
+constexpr int kIfCondition = 2;      // "if" "("
+constexpr int kIfBody = 2;           // the condition and ")"
+constexpr int kLaterConditions = 2;  // the first simple condition, before "&&" or "||"
+constexpr int kElsePart = 2;         // the first part and "else"
+constexpr int kBlock = 2;            // a part in braces: "{" and the statement list
+
 constexpr double kIntMin = -2147483648.0;
 constexpr double kIntMax = 2147483647.0;
 
@@ -138,7 +146,7 @@ void Parser::constant_declaration() {
     expect(';');
     return define_variable_string(c_, ST_STRING_CONSTANT, name, &value);
   }
-  Number value = number_value(4);
+  Number value = number_value(kConstantValue);
   expect(';');
   define_variable_numeric(c_, ST_NUMERIC_CONSTANT, nullptr, name, &value, false);
 }
@@ -150,12 +158,12 @@ void Parser::variable_declaration(int kind) {
   c_.defining_symbol = true;
   std::optional<Number> written;
   if (accept('(')) {
-    written = number_value(2);
+    written = number_value(kWrittenNumber);
     expect(')');
   }
   Symbol* name = new_name();
   if (accept(T_EQUALS)) {
-    Number value = number_value(written ? 6 : 3);
+    Number value = number_value(written ? kInitialValueAfterNumber : kInitialValue);
     expect(';');
     return define_variable_numeric(c_, kind, written ? &*written : nullptr, name, &value, true);
   }
@@ -196,7 +204,7 @@ void Parser::macro_definition() {
   done_def_macro_parameters(c_);
   expect(')');
   expect('{');
-  context_entries_ += 6;
+  context_entries_ += kMacroBody;
   statement_list();
   expect('}');
   end_macro_def(c_);
@@ -206,10 +214,10 @@ void Parser::macro_definition() {
 void Parser::if_statement() {
   take();
   expect('(');
-  context_entries_ += 2;
+  context_entries_ += kIfCondition;
   condition();
   expect(')');
-  context_entries_ += 2;
+  context_entries_ += kIfBody;
   if_body();
 }
 
@@ -218,7 +226,7 @@ void Parser::condition() {
   simple_condition();
   add_instruction(c_, StatementType::If);
   c_.instruction_type = StatementType::Then;
-  context_entries_ += 2;
+  context_entries_ += kLaterConditions;
   for (;;) {
     const StatementType type = peek() == T_AND  ? StatementType::And
                                : peek() == T_OR ? StatementType::Or
@@ -229,7 +237,7 @@ void Parser::condition() {
     add_instruction(c_, type);
     c_.instruction_type = StatementType::Then;
   }
-  context_entries_ -= 2;
+  context_entries_ -= kLaterConditions;
 }
 
 // if_body = ( statement | "{" statement_list "}" ) [ "else" ( statement | "{" statement_list "}" ) ]
@@ -237,11 +245,11 @@ void Parser::if_body() {
   const int base = context_entries_;
   for (int part = 0; part < 2; ++part) {
     if (accept('{')) {
-      context_entries_ = base + 2 * part + 2;
+      context_entries_ = base + kElsePart * part + kBlock;
       statement_list();
       expect('}');
     } else {
-      context_entries_ = base + 2 * part;
+      context_entries_ = base + kElsePart * part;
       statement();
     }
     // reading else switches the actions after it to else-actions
@@ -273,7 +281,7 @@ void Parser::macro_call() {
         String s = string_value();
         add_param(args, nullptr, &s, nullptr);
       } else {
-        Number n = number_value(4);
+        Number n = number_value(kMacroArgument);
         add_param(args, &n, nullptr, nullptr);
       }
       if (peek() == ')') break;

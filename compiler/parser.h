@@ -115,8 +115,20 @@ class Parser {
   static bool number_start(int code);
   static bool string_start(int code);
   // position: the parser entries the calling rule holds where the number starts, counted as
-  // kMaxParserEntries in parser.cpp says
+  // kMaxParserEntries in parser.cpp says; one of the positions below
   Number number_value(int position);
+  // The n-th argument of a call form, from 1: its keyword, "(" and each argument before it
+  // with its ",".
+  static constexpr int call_argument(int n) { return 2 * n; }
+  // The value a call form of this many arguments is compared with: the call, ")" and the
+  // operator.
+  static constexpr int compared_with_call(int arguments) { return 2 * arguments + 3; }
+  static constexpr int kAfterOperator = 2;  // after a name or keyword and its operator
+  static constexpr int kMacroArgument = 4;  // any argument of a macro call
+  static constexpr int kConstantValue = 4;
+  static constexpr int kWrittenNumber = 2;  // the number of a variable or timer
+  static constexpr int kInitialValue = 3;
+  static constexpr int kInitialValueAfterNumber = 6;
   // first: the literal already taken that an operator follows, or nullptr
   double number_expr(int position, const double* first);
   // Ends the compilation when a push onto the expression stacks, with `waiting` entries on

@@ -53,7 +53,7 @@ void Parser::comparison() {
   Symbol* left = name();
   const int op = relop();
   if (peek() == T_IDENTIFIER) return if_compare(c_, left, op, nullptr, name());
-  Number value = number_value(2);
+  Number value = number_value(kAfterOperator);
   if_compare(c_, left, op, &value, nullptr);
 }
 
@@ -65,9 +65,9 @@ Parser::ModulePointOperands Parser::module_point_operands() {
   if (string_start(peek())) {
     o.module_point = string_value();
   } else {
-    o.module = number_value(2);
+    o.module = number_value(call_argument(1));
     expect(',');
-    o.point = number_value(4);
+    o.point = number_value(call_argument(2));
   }
   expect(',');
   o.status = string_value();
@@ -89,15 +89,15 @@ void Parser::module_param_condition() {
   if (string_start(peek())) {
     module_param = string_value();
   } else {
-    module = number_value(2);
+    module = number_value(call_argument(1));
     expect(',');
-    param = number_value(4);
+    param = number_value(call_argument(2));
   }
   expect(')');
   const int op = relop();
   if (peek() == T_IDENTIFIER)
     return if_module_param(c_, ptr(module_param), ptr(module), ptr(param), op, nullptr, name());
-  Number value = number_value(module ? 7 : 5);
+  Number value = number_value(compared_with_call(module ? 2 : 1));
   if_module_param(c_, ptr(module_param), ptr(module), ptr(param), op, &value, nullptr);
 }
 
@@ -110,7 +110,7 @@ void Parser::calendar_condition(int keyword) {
   if (peek() == T_IDENTIFIER)
     variable = name();
   else
-    value = number_value(2);
+    value = number_value(kAfterOperator);
   switch (keyword) {
     case T_MONTH: return if_month(c_, op, ptr(value), variable);
     case T_DAY_OF_MONTH: return if_day_of_month(c_, op, ptr(value), variable);
@@ -124,7 +124,7 @@ void Parser::receive_x10_condition() {
   open_call();
   String x10 = string_value();
   std::optional<Number> key;
-  if (accept(',')) key = number_value(4);
+  if (accept(',')) key = number_value(call_argument(2));
   expect(')');
   if_receive_x10(c_, &x10, ptr(key));
 }
@@ -132,11 +132,11 @@ void Parser::receive_x10_condition() {
 // gandry_data "(" number ")" relop ( number | name )
 void Parser::gandry_data_condition() {
   open_call();
-  Number gandry = number_value(2);
+  Number gandry = number_value(call_argument(1));
   expect(')');
   const int op = relop();
   if (peek() == T_IDENTIFIER) return if_gandry_data(c_, &gandry, op, nullptr, name());
-  Number value = number_value(5);
+  Number value = number_value(compared_with_call(1));
   if_gandry_data(c_, &gandry, op, &value, nullptr);
 }
 
@@ -160,9 +160,9 @@ void Parser::date_condition() {
 // receive_ir "(" [ number "," ] number ")"
 void Parser::receive_ir_condition() {
   open_call();
-  Number first = number_value(2);
+  Number first = number_value(call_argument(1));
   if (accept(',')) {
-    Number ir = number_value(4);
+    Number ir = number_value(call_argument(2));
     expect(')');
     return if_receive_ir(c_, &first, &ir);
   }
@@ -177,7 +177,7 @@ void Parser::x10_status_change_condition() {
   expect(',');
   std::optional<Number> key;
   if (!string_start(peek())) {
-    key = number_value(4);
+    key = number_value(call_argument(2));
     expect(',');
   }
   String status = string_value();
@@ -199,9 +199,9 @@ void Parser::touch_button_pressed_condition() {
     expect(')');
     return if_touch_button_pressed(c_, &module_button, nullptr, nullptr);
   }
-  Number module = number_value(2);
+  Number module = number_value(call_argument(1));
   expect(',');
-  Number button = number_value(4);
+  Number button = number_value(call_argument(2));
   expect(')');
   if_touch_button_pressed(c_, nullptr, &module, &button);
 }
@@ -248,7 +248,7 @@ void Parser::assignment() {
     expect(';');
     return then_assignment(c_, left, &op, nullptr, right);
   }
-  Number value = number_value(2);
+  Number value = number_value(kAfterOperator);
   expect(';');
   then_assignment(c_, left, &op, &value, nullptr);
 }
@@ -265,11 +265,11 @@ void Parser::set_slave_variable_action() {
   open_call();
   String type = string_value();
   expect(',');
-  Number module = number_value(4);
+  Number module = number_value(call_argument(2));
   expect(',');
-  Number variable = number_value(6);
+  Number variable = number_value(call_argument(3));
   expect(',');
-  Number value = number_value(8);
+  Number value = number_value(call_argument(4));
   close_action();
   then_set_slave_variable(c_, &type, &module, &variable, &value);
 }
@@ -288,8 +288,8 @@ void Parser::transmit_x10_action() {
   String x10 = string_value();
   std::optional<Number> first, second;
   if (accept(',')) {
-    first = number_value(4);
-    if (accept(',')) second = number_value(6);
+    first = number_value(call_argument(2));
+    if (accept(',')) second = number_value(call_argument(3));
   }
   close_action();
   then_transmit_x10(c_, &x10, ptr(first), ptr(second));
@@ -306,19 +306,19 @@ void Parser::transmit_ir_action() {
   if (string_start(peek())) {
     String module_zone = string_value();
     expect(',');
-    Number ir = number_value(4);
+    Number ir = number_value(call_argument(2));
     close_action();
     return then_transmit_ir(c_, &module_zone, nullptr, nullptr, &ir, nullptr);
   }
-  Number first = number_value(2);
+  Number first = number_value(call_argument(1));
   if (accept(')')) {
     expect(';');
     return then_transmit_ir(c_, nullptr, nullptr, nullptr, &first, nullptr);
   }
   expect(',');
-  Number zone = number_value(4);
+  Number zone = number_value(call_argument(2));
   expect(',');
-  Number ir = number_value(6);
+  Number ir = number_value(call_argument(3));
   close_action();
   then_transmit_ir(c_, nullptr, &first, &zone, &ir, nullptr);
 }
@@ -330,7 +330,7 @@ void Parser::send_rcs_x10_action() {
   expect(',');
   String command = string_value();
   std::optional<Number> setpoint;
-  if (accept(',')) setpoint = number_value(6);
+  if (accept(',')) setpoint = number_value(call_argument(3));
   close_action();
   then_send_rcs_x10(c_, &house, &command, ptr(setpoint));
 }
@@ -338,11 +338,11 @@ void Parser::send_rcs_x10_action() {
 // send_gandry_thermostat "(" number "," string [ "," number ] ")" ";"
 void Parser::send_gandry_thermostat_action() {
   open_call();
-  Number gandry = number_value(2);
+  Number gandry = number_value(call_argument(1));
   expect(',');
   String command = string_value();
   std::optional<Number> setpoint;
-  if (accept(',')) setpoint = number_value(6);
+  if (accept(',')) setpoint = number_value(call_argument(3));
   close_action();
   then_send_gandry_thermostat(c_, &gandry, &command, ptr(setpoint));
 }
@@ -350,13 +350,13 @@ void Parser::send_gandry_thermostat_action() {
 // x10_preset_dim "(" number "," string "," number [ "," number ] ")" ";"
 void Parser::x10_preset_dim_action() {
   open_call();
-  Number maker = number_value(2);
+  Number maker = number_value(call_argument(1));
   expect(',');
   String x10 = string_value();
   expect(',');
-  Number third = number_value(6);
+  Number third = number_value(call_argument(3));
   std::optional<Number> fourth;
-  if (accept(',')) fourth = number_value(8);
+  if (accept(',')) fourth = number_value(call_argument(4));
   close_action();
   // with four arguments the third is the key, with three it is the level
   if (fourth) return then_x10_preset_dim(c_, &maker, &x10, &third, &*fourth);
@@ -369,7 +369,7 @@ void Parser::x10_quick_action() {
   open_call();
   String x10 = string_value();
   std::optional<Number> key;
-  if (accept(',')) key = number_value(4);
+  if (accept(',')) key = number_value(call_argument(2));
   close_action();
   if (on) return then_x10_quick_on(c_, &x10, ptr(key));
   then_x10_quick_off(c_, &x10, ptr(key));
@@ -378,7 +378,7 @@ void Parser::x10_quick_action() {
 // send_page "(" number ")" ";"
 void Parser::send_page_action() {
   open_call();
-  Number page = number_value(2);
+  Number page = number_value(call_argument(1));
   close_action();
   then_send_page(c_, &page);
 }
@@ -388,9 +388,9 @@ void Parser::transmit_x10_group_action() {
   open_call();
   String house = string_value();
   expect(',');
-  Number command = number_value(4);
+  Number command = number_value(call_argument(2));
   expect(',');
-  Number level = number_value(6);
+  Number level = number_value(call_argument(3));
   close_action();
   then_transmit_x10_group(c_, &house, &command, &level);
 }
@@ -403,9 +403,9 @@ void Parser::transmit_voxlet_action() {
     close_action();
     return then_transmit_voxlet(c_, &module_message, nullptr, nullptr);
   }
-  Number module = number_value(2);
+  Number module = number_value(call_argument(1));
   expect(',');
-  Number message = number_value(4);
+  Number message = number_value(call_argument(2));
   close_action();
   then_transmit_voxlet(c_, nullptr, &module, &message);
 }
@@ -418,14 +418,14 @@ void Parser::transmit_ascii_message_action() {
     close_action();
     return then_transmit_ascii_message(c_, &module_message, nullptr, nullptr, nullptr);
   }
-  Number module = number_value(2);
+  Number module = number_value(call_argument(1));
   expect(',');
   if (peek() == T_IDENTIFIER || peek() == T_VARIABLE_PARAM) {
     Symbol* variable = variable_ref();
     close_action();
     return then_transmit_ascii_message(c_, nullptr, &module, nullptr, variable);
   }
-  Number message = number_value(4);
+  Number message = number_value(call_argument(2));
   close_action();
   then_transmit_ascii_message(c_, nullptr, &module, &message, nullptr);
 }
