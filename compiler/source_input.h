@@ -1,0 +1,47 @@
+// A source file as the scanner reads it, and the files that include it.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/os_file.h"
+
+namespace rulc {
+
+// Sources are read in pieces of this size unless told otherwise; memory holds little more
+// than the token at hand.
+inline constexpr std::size_t kSourceChunk = std::size_t{1} << 16;
+
+// One source file as the scanner reads it: the text from the current token on, read from
+// the file in chunks as the scanner needs it, the carriage return of every CR LF pair
+// dropped as it arrives. The buffer keeps its room from chunk to chunk.
+struct SourceInput {
+  std::unique_ptr<char[]> text;  // room bytes, and after the text read so far a few NUL bytes
+  std::size_t room = 0;
+  std::size_t pos = 0;         // next character of text; what lies before it is done with
+  std::size_t end = 0;         // end of the text read so far
+  tarsel::os::InputFile file;  // the rest of the file; closed at its end
+  bool held_cr = false;        // a carriage return ended the last chunk: a line feed may follow
+  std::size_t chunk = kSourceChunk;  // bytes read at a time
+  // room is more than four chunks: kept as a flag so that the check after every token
+  // costs no more than a compare with a constant
+  bool oversized = false;
+};
+
+// An including file, set aside while the file it includes is read.
+struct IncludeFrame {
+  SourceInput input;
+  std::string filename;
+  int lineno = 1;
+};
+
+struct ScannerState {
+  SourceInput input;                        // the file being read
+  std::vector<IncludeFrame> include_stack;  // the files that include it, innermost last
+  bool ended = false;                       // the main file is exhausted
+  std::vector<tarsel::os::FileKey> included;  // each file read as an include file, once
+};
+
+}  // namespace rulc
