@@ -11,6 +11,84 @@ namespace {
 // The conversions the tools use most, formatted here without the C library's machinery:
 // %s %d %u %x %X %c %% with the flags '-' and '0', a width and a precision. Anything else
 // returns false, and the caller formats the whole text with vsnprintf.
+// A conversion's flags, width and precision, and its letter.
+struct Spec {
+  bool left = false, zero = false, has_precision = false;
+  std::size_t width = 0, precision = 0;
+  char conversion = 0;
+};
+
+// Reads what follows a '%'; returns the place after the conversion letter.
+const char* read_spec(const char* p, Spec& spec) {
+  for (;; ++p) {
+    if (*p == '-') spec.left = true;
+    else if (*p == '0') spec.zero = true;
+    else break;
+  }
+  while (*p >= '0' && *p <= '9')
+    spec.width = spec.width * 10 + static_cast<std::size_t>(*p++ - '0');
+  if (*p == '.') {
+    spec.has_precision = true;
+    ++p;
+    while (*p >= '0' && *p <= '9')
+      spec.precision = spec.precision * 10 + static_cast<std::size_t>(*p++ - '0');
+  }
+  spec.conversion = *p++;
+  return p;
+}
+
+// What a conversion writes before the padding goes round it: a sign, zeros and its text.
+struct Field {
+  std::string_view sign;
+  std::size_t zeros = 0;
+  const char* body = nullptr;
+  std::size_t body_size = 0;
+};
+
+// %d, %u, %x or %X of a number, its digits in digits.
+Field integer_field(const Spec& spec, bool negative, unsigned magnitude, char (&digits)[24]) {
+  Field f;
+  f.body = digits;
+  if (negative) f.sign = "-";
+  const int base = spec.conversion == 'd' || spec.conversion == 'u' ? 10 : 16;
+  if (!(spec.has_precision && spec.precision == 0 && magnitude == 0)) {
+    f.body_size = static_cast<std::size_t>(
+        std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr - digits);
+    if (spec.conversion == 'X')
+      for (std::size_t i = 0; i < f.body_size; ++i)
+        if (digits[i] >= 'a') digits[i] = static_cast<char>(digits[i] - 'a' + 'A');
+  }
+  if (spec.has_precision && spec.precision > f.body_size) f.zeros = spec.precision - f.body_size;
+  const std::size_t used = f.sign.size() + f.zeros + f.body_size;
+  if (spec.zero && !spec.left && !spec.has_precision && spec.width > used)
+    f.zeros += spec.width - used;
+  return f;
+}
+
+// %s of a text, up to the precision.
+Field string_field(const Spec& spec, const char* s) {
+  Field f;
+  f.body = s;
+  if (spec.has_precision) {
+    const void* end = std::memchr(s, '\0', spec.precision);
+    f.body_size =
+        end ? static_cast<std::size_t>(static_cast<const char*>(end) - s) : spec.precision;
+  } else {
+    f.body_size = std::strlen(s);
+  }
+  return f;
+}
+
+void append_field(std::string& out, const Spec& spec, const Field& f) {
+  const std::size_t used = f.sign.size() + f.zeros + f.body_size;
+  const std::size_t pad = spec.width > used ? spec.width - used : 0;
+  if (!spec.left) out.append(pad, ' ');
+  out.append(f.sign);
+  out.append(f.zeros, '0');
+  out.append(f.body, f.body_size);
+  if (spec.left) out.append(pad, ' ');
+}
+
 bool format_simple(std::string& out, const char* fmt, std::va_list args) {
   for (const char* p = fmt; *p;) {
     const char* percent = std::strchr(p, '%');
@@ -28,87 +106,48 @@ bool format_simple(std::string& out, const char* fmt, std::va_list args) {
       ++p;
       continue;
     }
-    bool left = false, zero = false;
-    for (;; ++p) {
-      if (*p == '-') left = true;
-      else if (*p == '0') zero = true;
-      else break;
-    }
-    std::size_t width = 0;
-    while (*p >= '0' && *p <= '9') width = width * 10 + static_cast<std::size_t>(*p++ - '0');
-    bool has_precision = false;
-    std::size_t precision = 0;
-    if (*p == '.') {
-      has_precision = true;
-      ++p;
-      while (*p >= '0' && *p <= '9') precision = precision * 10 + static_cast<std::size_t>(*p++ - '0');
-    }
-    const char conversion = *p++;
+    Spec spec;
+    p = read_spec(p, spec);
     char digits[24];
-    const char* body = digits;
-    std::size_t body_size = 0;
-    std::string_view sign;
-    std::size_t zeros = 0;
-    switch (conversion) {
+    Field f;
+    switch (spec.conversion) {
       case '%':
-        if (left || zero || width || has_precision) return false;
+        if (spec.left || spec.zero || spec.width || spec.has_precision) return false;
         out += '%';
         continue;
       case 'c':
-        if (zero || has_precision) return false;
+        if (spec.zero || spec.has_precision) return false;
         digits[0] = static_cast<char>(va_arg(args, int));
-        body_size = 1;
+        f.body = digits;
+        f.body_size = 1;
         break;
       case 's': {
-        if (zero) return false;
+        if (spec.zero) return false;
         const char* s = va_arg(args, const char*);
         if (!s) return false;
-        body = s;
-        if (has_precision) {
-          const void* end = std::memchr(s, '\0', precision);
-          body_size = end ? static_cast<std::size_t>(static_cast<const char*>(end) - s) : precision;
-        } else {
-          body_size = std::strlen(s);
-        }
+        f = string_field(spec, s);
         break;
       }
       case 'd':
       case 'u':
       case 'x':
       case 'X': {
+        bool negative = false;
         unsigned magnitude;
-        if (conversion == 'd') {
+        if (spec.conversion == 'd') {
           const int v = va_arg(args, int);
-          if (v < 0) sign = "-";
-          magnitude = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+          negative = v < 0;
+          magnitude = negative ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
         } else {
           magnitude = va_arg(args, unsigned);
         }
-        const int base = conversion == 'd' || conversion == 'u' ? 10 : 16;
-        if (has_precision && precision == 0 && magnitude == 0) {
-          body_size = 0;
-        } else {
-          body_size = static_cast<std::size_t>(
-              std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr - digits);
-          if (conversion == 'X')
-            for (std::size_t i = 0; i < body_size; ++i)
-              if (digits[i] >= 'a') digits[i] = static_cast<char>(digits[i] - 'a' + 'A');
-        }
-        if (has_precision && precision > body_size) zeros = precision - body_size;
-        const std::size_t used = sign.size() + zeros + body_size;
-        if (zero && !left && !has_precision && width > used) zeros += width - used;
+        f = integer_field(spec, negative, magnitude, digits);
         break;
       }
       default:
         return false;
     }
-    const std::size_t used = sign.size() + zeros + body_size;
-    const std::size_t pad = width > used ? width - used : 0;
-    if (!left) out.append(pad, ' ');
-    out.append(sign);
-    out.append(zeros, '0');
-    out.append(body, body_size);
-    if (left) out.append(pad, ' ');
+    append_field(out, spec, f);
   }
   return true;
 }
