@@ -327,30 +327,44 @@ void Scanner::string_or_quote() {
   if (!c_.defining_parameters) append_comment(c_, out_.text);
 }
 
+// A number's value may be as large as 2147483648 (negated); nine digits cannot pass that
+// (999999999 is less), so a number of no more is added up without a check as it is read.
+constexpr std::size_t kUncheckedDigits = 9;
+
+// The value of a run of decimal digits, added up with the check after each one: too_big
+// once it is past 2147483648.
+struct CheckedValue {
+  long long value = 0;
+  bool too_big = false;
+};
+CheckedValue checked_value(const char* digits, const char* end) {
+  CheckedValue v;
+  for (const char* d = digits; d < end && !v.too_big; ++d) {
+    v.value = v.value * 10 + (*d - '0');
+    if (v.value > 2147483648LL) v.too_big = true;
+  }
+  return v;
+}
+
 // An optional minus sign and decimal digits.
 void Scanner::number() {
   const bool negative = *at() == '-';
   const std::size_t first = negative ? 1 : 0;
-  // Up to nine digits, which cannot leave the range, are measured and added up in one pass
-  // over the text at hand.
+  // the first digits are measured and added up in one pass over the text at hand
   const char* p = at();
   std::size_t n = first;
-  long long value = 0;
-  for (unsigned d; n < first + 9 && (d = static_cast<unsigned char>(p[n]) - '0') <= 9; ++n)
-    value = value * 10 + d;
-  bool too_big = false;
+  CheckedValue v;
+  const std::size_t unchecked_end = first + kUncheckedDigits;
+  for (unsigned d; n < unchecked_end && (d = static_cast<unsigned char>(p[n]) - '0') <= 9; ++n)
+    v.value = v.value * 10 + d;
   if (n == at_hand() || is_digit(p[n])) {
-    // a longer number, or one that goes on past the text at hand
+    // a longer number, leading zeros included, or one that goes on past the text at hand
     n = run<kDigit>(n);
-    value = 0;
-    for (const char* d = at() + first; d < at() + n && !too_big; ++d) {
-      value = value * 10 + (*d - '0');
-      if (value > 2147483648LL) too_big = true;
-    }
+    v = checked_value(at() + first, at() + n);
   }
   token(T_NUMBER_LITERAL, n);
-  if (negative) value = -value;
-  if (too_big || value > INT_MAX || value < INT_MIN)
+  const long long value = negative ? -v.value : v.value;
+  if (v.too_big || value > INT_MAX || value < INT_MIN)
     fatal(c_, kOutOfRange, "number %s out of range (-2147483648-2147483647)",
           std::string(out_.text).c_str());
   out_.ival = static_cast<int>(value);
