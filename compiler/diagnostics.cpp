@@ -52,14 +52,18 @@ void warning(Compilation& c, const char* fmt, ...) {
   c.err.write(c.warning_line);
 }
 
-void append_warning_line(std::string& out, std::string_view file, int line,
-                         std::initializer_list<std::string_view> message) {
+void append_warning_head(std::string& out, std::string_view file, int line) {
   char digits[16];
   char* const digits_end = std::to_chars(digits, digits + sizeof digits, line).ptr;
   out.append(file);
   out.append(kBeforeLine);
   out.append(digits, digits_end);
   out.append(kBeforeMessage);
+}
+
+void append_warning_line(std::string& out, std::string_view file, int line,
+                         std::initializer_list<std::string_view> message) {
+  append_warning_head(out, file, line);
   std::size_t left = kMessageMax;
   for (std::string_view piece : message) {
     piece = piece.substr(0, left);

@@ -49,5 +49,7 @@ void warning(Compilation& c, const char* fmt, ...) __attribute__((format(printf,
 // joined from its pieces and cut to kMessageMax characters.
 void append_warning_line(std::string& out, std::string_view file, int line,
                          std::initializer_list<std::string_view> message);
+// Appends what that line begins with, "file(line): WARNING: ".
+void append_warning_head(std::string& out, std::string_view file, int line);
 
 }  // namespace rulc
