@@ -199,12 +199,21 @@ void operand_items(Completions& out, Analysis& a, const CursorContext& ctx) {
   }
 }
 
+namespace {
+
+// What the text before the position a request names says about it.
+CursorContext context_at(const At& at) {
+  const Analysis& a = *at.analysis;
+  const std::size_t offset = a.files()[0].lines.line_start(at.position.line) + at.position.character;
+  return cursor_context(*a.files()[0].text, offset);
+}
+
+}  // namespace
+
 json completion(Server& s, const json& params) {
   const At at = at_position(s, params);
   Analysis& a = *at.analysis;
-  const LineIndex& lines = a.files()[0].lines;
-  const std::size_t offset = lines.line_start(at.position.line) + at.position.character;
-  const CursorContext ctx = cursor_context(*a.files()[0].text, offset);
+  const CursorContext ctx = context_at(at);
   Completions out(a, ctx.prefix);
   switch (ctx.place) {
     case Place::TopLevel: out.keywords(); break;
@@ -240,9 +249,7 @@ json completion(Server& s, const json& params) {
 json signature_help(Server& s, const json& params) {
   const At at = at_position(s, params);
   Analysis& a = *at.analysis;
-  const LineIndex& lines = a.files()[0].lines;
-  const std::size_t offset = lines.line_start(at.position.line) + at.position.character;
-  const CursorContext ctx = cursor_context(*a.files()[0].text, offset);
+  const CursorContext ctx = context_at(at);
   if (ctx.place != Place::Operand) return nullptr;
   std::vector<StatementForm> forms;
   if (const rulc::Symbol* m = a.compilation().symbols.find(ctx.callee); m && a.parameters(m)) {
