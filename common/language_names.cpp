@@ -34,12 +34,6 @@ constexpr bool keywords_sorted() {
 }
 static_assert(keywords_sorted(), "the keywords stay sorted for binary search");
 
-constexpr bool is_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
-constexpr bool is_name_char(char ch) {
-  return is_letter(ch) || (ch >= '0' && ch <= '9') || ch == '_' || ch == '.' || ch == '+' ||
-         ch == '-';
-}
-
 bool in(std::span<const PredefinedNumber> names, std::string_view word) {
   return std::any_of(names.begin(), names.end(),
                      [word](const PredefinedNumber& p) { return p.name == word; });
@@ -64,7 +58,7 @@ bool is_predefined_name(std::string_view word) {
 }
 
 bool is_name_text(std::string_view word) {
-  return !word.empty() && is_letter(word[0]) && std::all_of(word.begin(), word.end(), is_name_char);
+  return !word.empty() && is_name_letter(word[0]) && std::all_of(word.begin(), word.end(), is_name_char);
 }
 
 }  // namespace tarsel

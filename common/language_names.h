@@ -42,7 +42,13 @@ std::span<const PredefinedNumber> predefined_other_numbers();
 bool is_keyword(std::string_view word);
 // Whether word is a name every program starts with: a predefined constant or the guard.
 bool is_predefined_name(std::string_view word);
-// Whether word reads as one name: a letter, then letters, digits and _ . + -.
+// A name is a letter, then letters, digits and _ . + -.
+constexpr bool is_name_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+constexpr bool is_name_char(char ch) {
+  return is_name_letter(ch) || (ch >= '0' && ch <= '9') || ch == '_' || ch == '.' || ch == '+' ||
+         ch == '-';
+}
+// Whether word reads as one name.
 bool is_name_text(std::string_view word);
 
 }  // namespace tarsel

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "common/format.h"
+#include "common/language_names.h"
 #include "common/os_file.h"
 #include "common/unique_for_overwrite.h"
 #include "compiler/diagnostics.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 10;
 
-constexpr bool letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 constexpr bool digit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // Character classes, one table for all; NUL is in none, so the NUL bytes after the text at
@@ -37,10 +37,10 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
   for (int i = 0; i < 256; ++i) {
     const char ch = static_cast<char>(i);
     std::uint8_t k = 0;
-    if (letter(ch)) k |= kLetter;
+    if (tarsel::is_name_letter(ch)) k |= kLetter;
     if (digit(ch)) k |= kDigit;
     if (ch == ' ' || ch == '\t') k |= kBlank;
-    if (letter(ch) || digit(ch) || ch == '_' || ch == '.' || ch == '+' || ch == '-') k |= kNameChar;
+    if (tarsel::is_name_char(ch)) k |= kNameChar;
     is[static_cast<std::size_t>(i)] = k;
   }
   return is;

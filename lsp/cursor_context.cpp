@@ -3,14 +3,13 @@
 
 #include <vector>
 
+#include "common/language_names.h"
 
 namespace rul_lsp {
 namespace {
 
-bool letter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
-bool name_char(char ch) {
-  return letter(ch) || (ch >= '0' && ch <= '9') || ch == '_' || ch == '.' || ch == '+' || ch == '-';
-}
+using tarsel::is_name_char;
+using tarsel::is_name_letter;
 
 struct Open {
   std::string callee;  // the word before the parenthesis; "if" for a rule's condition
@@ -25,8 +24,8 @@ CursorContext cursor_context(std::string_view text, std::size_t offset) {
   text = text.substr(0, std::min(offset, text.size()));
   CursorContext ctx;
   std::size_t start = text.size();
-  while (start > 0 && name_char(text[start - 1])) --start;
-  while (start < text.size() && !letter(text[start])) ++start;
+  while (start > 0 && is_name_char(text[start - 1])) --start;
+  while (start < text.size() && !is_name_letter(text[start])) ++start;
   ctx.prefix = std::string(text.substr(start));
   text = text.substr(0, start);
 
@@ -48,9 +47,9 @@ CursorContext cursor_context(std::string_view text, std::size_t offset) {
       continue;
     }
     std::string token;
-    if (letter(ch)) {
+    if (is_name_letter(ch)) {
       std::size_t e = i;
-      while (e < text.size() && name_char(text[e])) ++e;
+      while (e < text.size() && is_name_char(text[e])) ++e;
       token = std::string(text.substr(i, e - i));
       i = e;
     } else if (ch == '"') {
@@ -71,7 +70,7 @@ CursorContext cursor_context(std::string_view text, std::size_t offset) {
     }
     if (token == "(") {
       const bool rule = last == "if";
-      open.push_back(Open{rule ? "if" : (letter(last.empty() ? ' ' : last[0]) ? last : ""),
+      open.push_back(Open{rule ? "if" : (is_name_letter(last.empty() ? ' ' : last[0]) ? last : ""),
                           in_condition || rule, 0, before_last == "macro"});
       if (rule) in_condition = true;
     } else if (token == ")") {

@@ -2,6 +2,7 @@
 // value or meaning and where it is defined.
 #include <string>
 
+#include "common/language_names.h"
 #include "compiler/keywords.h"
 #include "compiler/rulc.h"
 #include "lsp/features.h"
@@ -9,11 +10,6 @@
 
 namespace rul_lsp {
 namespace {
-
-bool name_char(char ch) {
-  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-         ch == '_' || ch == '.' || ch == '+' || ch == '-';
-}
 
 // A statement word is a condition after "(", "&&" or "||", an action elsewhere.
 bool in_condition(std::string_view line, std::size_t begin) {
@@ -117,10 +113,10 @@ json hover(Server& server, const json& params) {
 
 std::string_view word_at(std::string_view line, std::size_t column, std::size_t* begin) {
   std::size_t b = std::min(column, line.size()), e = b;
-  while (b > 0 && name_char(line[b - 1])) --b;
-  while (e < line.size() && name_char(line[e])) ++e;
+  while (b > 0 && tarsel::is_name_char(line[b - 1])) --b;
+  while (e < line.size() && tarsel::is_name_char(line[e])) ++e;
   // a name starts with a letter
-  while (b < e && !((line[b] >= 'a' && line[b] <= 'z') || (line[b] >= 'A' && line[b] <= 'Z'))) ++b;
+  while (b < e && !tarsel::is_name_letter(line[b])) ++b;
   if (begin) *begin = b;
   return line.substr(b, e - b);
 }

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <string>
 
-#include "compiler/keywords.h"
+#include "common/language_names.h"
 #include "lsp/features.h"
 
 namespace rul_lsp {
@@ -46,11 +46,7 @@ const NameUse& renamable(const At& at) {
 }
 
 bool valid_name(const std::string& name) {
-  auto letter = [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); };
-  if (name.empty() || !letter(name[0]) || rulc::keyword_code(name) || name == "include") return false;
-  for (char ch : name)
-    if (!(letter(ch) || (ch >= '0' && ch <= '9') || ch == '_' || ch == '.' || ch == '+' || ch == '-')) return false;
-  return true;
+  return tarsel::is_name_text(name) && !tarsel::is_keyword(name);
 }
 
 json prepare_rename(Server& s, const json& params) {
