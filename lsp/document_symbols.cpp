@@ -31,9 +31,7 @@ std::string first_condition(std::string_view text, std::size_t offset) {
 }
 
 json document_symbols(Server& s, const json& params) {
-  Document* d = s.documents().find(params.at("textDocument").at("uri").get<std::string>());
-  if (!d) throw RequestError{kInvalidParams, "the document is not open"};
-  const auto a = s.analysis_of(*d);
+  const auto a = s.analysis_of(document_of(s, params));
   const LineIndex& lines = a->files()[0].lines;
   const auto& items = a->items();
   const auto& names = a->names();

@@ -23,6 +23,8 @@ struct At {
   std::shared_ptr<Analysis> analysis;
   Position position;  // line and byte column in the document
 };
+// The open document a request's textDocument names; a request error when it is not open.
+Document& document_of(Server& s, const json& params);
 At at_position(Server& s, const json& params);
 // The name under a byte column of a line (letters, digits and "_.+-" as names take them).
 std::string_view word_at(std::string_view line, std::size_t column, std::size_t* begin = nullptr);

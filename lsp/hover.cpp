@@ -121,11 +121,15 @@ std::string_view word_at(std::string_view line, std::size_t column, std::size_t*
   return line.substr(b, e - b);
 }
 
-At at_position(Server& s, const json& params) {
-  const json& item = params.at("textDocument");
-  Document* d = s.documents().find(item.at("uri").get<std::string>());
+Document& document_of(Server& s, const json& params) {
+  Document* d = s.documents().find(params.at("textDocument").at("uri").get<std::string>());
   if (!d) throw RequestError{kInvalidParams, "the document is not open"};
-  At at{d, s.analysis_of(*d), {}};
+  return *d;
+}
+
+At at_position(Server& s, const json& params) {
+  Document& d = document_of(s, params);
+  At at{&d, s.analysis_of(d), {}};
   const json& p = params.at("position");
   const auto line = p.at("line").get<std::int64_t>();
   const auto character = p.at("character").get<std::int64_t>();

@@ -33,9 +33,7 @@ void each_rule(const Analysis& a, F f) {
 }
 
 json code_lens(Server& s, const json& params) {
-  Document* d = s.documents().find(params.at("textDocument").at("uri").get<std::string>());
-  if (!d) throw RequestError{kInvalidParams, "the document is not open"};
-  const auto a = s.analysis_of(*d);
+  const auto a = s.analysis_of(document_of(s, params));
   json lenses = json::array();
   if (const std::string total = total_text(*a); !total.empty())
     lenses.push_back({{"range", s.range_of(*a, Span{0, 0, 0, 0})},
@@ -48,9 +46,7 @@ json code_lens(Server& s, const json& params) {
 }
 
 json inlay_hints(Server& s, const json& params) {
-  Document* d = s.documents().find(params.at("textDocument").at("uri").get<std::string>());
-  if (!d) throw RequestError{kInvalidParams, "the document is not open"};
-  const auto a = s.analysis_of(*d);
+  const auto a = s.analysis_of(document_of(s, params));
   const auto first = params.at("range").at("start").at("line").get<std::int64_t>();
   const auto last = params.at("range").at("end").at("line").get<std::int64_t>();
   const LineIndex& lines = a->files()[0].lines;

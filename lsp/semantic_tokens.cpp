@@ -43,9 +43,7 @@ int modifiers_of(const NameUse& n) {
 }
 
 json semantic_tokens(Server& s, const json& params) {
-  Document* d = s.documents().find(params.at("textDocument").at("uri").get<std::string>());
-  if (!d) throw RequestError{kInvalidParams, "the document is not open"};
-  const auto a = s.analysis_of(*d);
+  const auto a = s.analysis_of(document_of(s, params));
   const LineIndex& lines = a->files()[0].lines;
   std::vector<const NameUse*> uses;
   for (const NameUse& n : a->names())
