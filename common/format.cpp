@@ -12,28 +12,28 @@ namespace {
 // %s %d %u %x %X %c %% with the flags '-' and '0', a width and a precision. Anything else
 // returns false, and the caller formats the whole text with vsnprintf.
 // A conversion's flags, width and precision, and its letter.
-struct Spec {
+struct Directive {
   bool left = false, zero = false, has_precision = false;
   std::size_t width = 0, precision = 0;
   char conversion = 0;
 };
 
 // Reads what follows a '%'; returns the place after the conversion letter.
-const char* read_spec(const char* p, Spec& spec) {
+const char* read_directive(const char* p, Directive& d) {
   for (;; ++p) {
-    if (*p == '-') spec.left = true;
-    else if (*p == '0') spec.zero = true;
+    if (*p == '-') d.left = true;
+    else if (*p == '0') d.zero = true;
     else break;
   }
   while (*p >= '0' && *p <= '9')
-    spec.width = spec.width * 10 + static_cast<std::size_t>(*p++ - '0');
+    d.width = d.width * 10 + static_cast<std::size_t>(*p++ - '0');
   if (*p == '.') {
-    spec.has_precision = true;
+    d.has_precision = true;
     ++p;
     while (*p >= '0' && *p <= '9')
-      spec.precision = spec.precision * 10 + static_cast<std::size_t>(*p++ - '0');
+      d.precision = d.precision * 10 + static_cast<std::size_t>(*p++ - '0');
   }
-  spec.conversion = *p++;
+  d.conversion = *p++;
   return p;
 }
 
@@ -46,47 +46,47 @@ struct Field {
 };
 
 // %d, %u, %x or %X of a number, its digits in digits.
-Field integer_field(const Spec& spec, bool negative, unsigned magnitude, char (&digits)[24]) {
+Field integer_field(const Directive& d, bool negative, unsigned magnitude, char (&digits)[24]) {
   Field f;
   f.body = digits;
   if (negative) f.sign = "-";
-  const int base = spec.conversion == 'd' || spec.conversion == 'u' ? 10 : 16;
-  if (!(spec.has_precision && spec.precision == 0 && magnitude == 0)) {
+  const int base = d.conversion == 'd' || d.conversion == 'u' ? 10 : 16;
+  if (!(d.has_precision && d.precision == 0 && magnitude == 0)) {
     f.body_size = static_cast<std::size_t>(
         std::to_chars(digits, digits + sizeof digits, magnitude, base).ptr - digits);
-    if (spec.conversion == 'X')
+    if (d.conversion == 'X')
       for (std::size_t i = 0; i < f.body_size; ++i)
         if (digits[i] >= 'a') digits[i] = static_cast<char>(digits[i] - 'a' + 'A');
   }
-  if (spec.has_precision && spec.precision > f.body_size) f.zeros = spec.precision - f.body_size;
+  if (d.has_precision && d.precision > f.body_size) f.zeros = d.precision - f.body_size;
   const std::size_t used = f.sign.size() + f.zeros + f.body_size;
-  if (spec.zero && !spec.left && !spec.has_precision && spec.width > used)
-    f.zeros += spec.width - used;
+  if (d.zero && !d.left && !d.has_precision && d.width > used)
+    f.zeros += d.width - used;
   return f;
 }
 
 // %s of a text, up to the precision.
-Field string_field(const Spec& spec, const char* s) {
+Field string_field(const Directive& d, const char* s) {
   Field f;
   f.body = s;
-  if (spec.has_precision) {
-    const void* end = std::memchr(s, '\0', spec.precision);
+  if (d.has_precision) {
+    const void* end = std::memchr(s, '\0', d.precision);
     f.body_size =
-        end ? static_cast<std::size_t>(static_cast<const char*>(end) - s) : spec.precision;
+        end ? static_cast<std::size_t>(static_cast<const char*>(end) - s) : d.precision;
   } else {
     f.body_size = std::strlen(s);
   }
   return f;
 }
 
-void append_field(std::string& out, const Spec& spec, const Field& f) {
+void append_field(std::string& out, const Directive& d, const Field& f) {
   const std::size_t used = f.sign.size() + f.zeros + f.body_size;
-  const std::size_t pad = spec.width > used ? spec.width - used : 0;
-  if (!spec.left) out.append(pad, ' ');
+  const std::size_t pad = d.width > used ? d.width - used : 0;
+  if (!d.left) out.append(pad, ' ');
   out.append(f.sign);
   out.append(f.zeros, '0');
   out.append(f.body, f.body_size);
-  if (spec.left) out.append(pad, ' ');
+  if (d.left) out.append(pad, ' ');
 }
 
 bool format_simple(std::string& out, const char* fmt, std::va_list args) {
@@ -106,26 +106,26 @@ bool format_simple(std::string& out, const char* fmt, std::va_list args) {
       ++p;
       continue;
     }
-    Spec spec;
-    p = read_spec(p, spec);
+    Directive d;
+    p = read_directive(p, d);
     char digits[24];
     Field f;
-    switch (spec.conversion) {
+    switch (d.conversion) {
       case '%':
-        if (spec.left || spec.zero || spec.width || spec.has_precision) return false;
+        if (d.left || d.zero || d.width || d.has_precision) return false;
         out += '%';
         continue;
       case 'c':
-        if (spec.zero || spec.has_precision) return false;
+        if (d.zero || d.has_precision) return false;
         digits[0] = static_cast<char>(va_arg(args, int));
         f.body = digits;
         f.body_size = 1;
         break;
       case 's': {
-        if (spec.zero) return false;
+        if (d.zero) return false;
         const char* s = va_arg(args, const char*);
         if (!s) return false;
-        f = string_field(spec, s);
+        f = string_field(d, s);
         break;
       }
       case 'd':
@@ -134,20 +134,20 @@ bool format_simple(std::string& out, const char* fmt, std::va_list args) {
       case 'X': {
         bool negative = false;
         unsigned magnitude;
-        if (spec.conversion == 'd') {
+        if (d.conversion == 'd') {
           const int v = va_arg(args, int);
           negative = v < 0;
           magnitude = negative ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
         } else {
           magnitude = va_arg(args, unsigned);
         }
-        f = integer_field(spec, negative, magnitude, digits);
+        f = integer_field(d, negative, magnitude, digits);
         break;
       }
       default:
         return false;
     }
-    append_field(out, spec, f);
+    append_field(out, d, f);
   }
   return true;
 }
