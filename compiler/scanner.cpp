@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "common/format.h"
@@ -73,6 +74,16 @@ std::size_t fold_line_ends(char* text, std::size_t from, std::size_t size) {
 void end_text(SourceInput& in) { std::memset(in.text.get() + in.end, 0, kSentinel); }
 
 enum class Chunk { read, end, failed };
+
+// How far before the text at hand the last token's text starts, where that text lies in the
+// buffer before it; none where it lies elsewhere (copied aside).
+std::optional<std::size_t> token_behind(const SourceInput& in, std::string_view token) {
+  const auto base = reinterpret_cast<std::uintptr_t>(in.text.get());
+  const auto last = reinterpret_cast<std::uintptr_t>(token.data());
+  const auto pos = base + in.pos;
+  if (base == 0 || last < base || last + token.size() > pos) return std::nullopt;
+  return pos - last;
+}
 
 // Reads the next chunk of the file after the unread text, which moves to the front of the
 // buffer first, with the keep bytes before it. The buffer is not cleared before a read, and
@@ -206,12 +217,10 @@ bool Scanner::read_up_to(std::size_t ahead) {
   // buffer before the text at hand, with what lies between: a long token is then kept once,
   // not copied aside. A token with more text between it and the text at hand than its own
   // length (blanks that may have no end) is copied aside instead.
-  const auto base = reinterpret_cast<std::uintptr_t>(in().text.get());
-  const auto last = reinterpret_cast<std::uintptr_t>(out_.text.data());
-  const auto pos = base + in().pos;
   const std::size_t size = out_.text.size();
-  const bool in_buffer = base != 0 && last >= base && last + size <= pos && pos - (last + size) <= size;
-  const std::size_t keep = in_buffer ? pos - last : 0;
+  const std::optional<std::size_t> behind = token_behind(in(), out_.text);
+  const bool in_buffer = behind && *behind - size <= size;
+  const std::size_t keep = in_buffer ? *behind : 0;
   if (!in_buffer) keep_token_text();
   struct Rebase {
     Scanner& s;
@@ -564,12 +573,10 @@ namespace {
 // keeping that token's text and the text at hand: the parser's work on the long token (its
 // value copied into the symbol table) then finds the buffer's copy gone.
 void give_back_room(SourceInput& in, Lexeme& out) {
-  const auto base = reinterpret_cast<std::uintptr_t>(in.text.get());
-  const auto last = reinterpret_cast<std::uintptr_t>(out.text.data());
-  const auto pos = base + in.pos;
   const std::size_t size = out.text.size();
-  const bool in_buffer = last >= base && last + size <= pos;
-  const std::size_t keep = in_buffer ? pos - last : 0;
+  const std::optional<std::size_t> behind = token_behind(in, out.text);
+  const bool in_buffer = behind.has_value();
+  const std::size_t keep = behind.value_or(0);
   const std::size_t start = in.pos - keep;
   const std::size_t kept = in.end - start;
   if (kept >= in.room / 8) return;
