@@ -313,9 +313,9 @@ class EndingSignalsHeld {
   sigset_t before_;
 };
 
-// The slot that now holds name, or -1 when all are taken (that file may then stay behind).
+// The slot that now holds name, or -1 when all are taken (that file may then stay behind);
+// OutputFile::open has installed the handlers before it makes a temporary file.
 int keep_for_signals(const char* name) {
-  install_handlers();
   for (int i = 0; i < static_cast<int>(std::size(temporaries_for_signals)); ++i) {
     const char* empty = nullptr;
     if (temporaries_for_signals[i].compare_exchange_strong(empty, name)) return i;
