@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/symbol_listing_layout.h"
 #include "common/text_sink.h"
 #include "common/unique_for_overwrite.h"
 #include "compiler/diagnostics.h"
@@ -17,9 +18,11 @@
 namespace rulc {
 namespace {
 
+using namespace tarsel::listing;
+
 // Pieces of at least this size go out at once, so that the listing is never held whole.
 constexpr std::size_t kPieceSize = 64 * 1024;
-const std::string kRule = std::string(80, '-') + "\n";
+const std::string kRule = std::string(kRuleWidth, '-') + "\n";
 
 // Text handed on in pieces of at least kPieceSize. Room is made without clearing it first:
 // whoever asks for it fills all of it. A masking one writes control characters as '?'.
@@ -186,26 +189,6 @@ struct MacroRow {
 
 std::string_view macro_name(const MacroRow* m) { return m->name.view(); }
 
-// The columns of each section beside its header: a field is its text and then blanks up to
-// the field's width (none after a longer text), and fields are set off by kGap.
-constexpr std::string_view kGap = "  ";
-constexpr std::string_view kNumberedHeader = "No.  Name                               No.  Name\n";
-constexpr std::size_t kNumberWidth = 2;  // after the V or the T
-constexpr std::size_t kNumberedNameWidth = 33;
-constexpr std::size_t kNumberedColumn =
-    1 + kNumberWidth + kGap.size() + kNumberedNameWidth + kGap.size();
-constexpr std::string_view kConstantsHeader =
-    "Value    Name                          Value    Name\n";
-constexpr std::size_t kValueWidth = 8;  // then one blank
-constexpr std::size_t kConstantNameWidth = 28;
-constexpr std::size_t kConstantColumn = kValueWidth + 1 + kConstantNameWidth + kGap.size();
-constexpr std::string_view kMacrosHeader = "Name\n";
-constexpr std::size_t kMacroWidth = 38;
-constexpr std::string_view kAliasesHeader = "Name                                    Value\n";
-constexpr std::size_t kAliasNameWidth = 38;
-static_assert(kNumberedHeader.rfind("No.") == kNumberedColumn);
-static_assert(kConstantsHeader.rfind("Value") == kConstantColumn);
-static_assert(kAliasesHeader.find("Value") == kAliasNameWidth + kGap.size());
 
 // One row, or one column's entry of it, written into room made for it at once; a row whose
 // texts are longer than a piece goes out a piece at a time instead.
@@ -311,6 +294,13 @@ void two_columns(Out& out, const std::vector<Entry>& entries,
   }
 }
 
+// A section's title, set off from the section before by two empty lines.
+void title(Out& out, std::string_view text, bool first = false) {
+  if (!first) out.text("\n\n");
+  out.text(text);
+  out.text("\n");
+}
+
 }  // namespace
 
 void dump_symbols(Compilation& c, const std::function<void(std::string_view)>& emit) {
@@ -319,24 +309,24 @@ void dump_symbols(Compilation& c, const std::function<void(std::string_view)>& e
 
   std::stable_sort(k.variables.begin(), k.variables.end(), by_number);
   std::stable_sort(k.timers.begin(), k.timers.end(), by_number);
-  out.text("Variables & Timers (sorted numerically):\n");
+  title(out, kVariablesByNumber, true);
   numbered_rows(out, k.variables, k.timers);
 
   sort_by_name<symbol_name>(k.variables);
   sort_by_name<symbol_name>(k.timers);
-  out.text("\n\nVariables & Timers (sorted alphabetically):\n");
+  title(out, kVariablesByName);
   numbered_rows(out, k.variables, k.timers);
 
   sort_by_name<symbol_name>(k.user_constants);
   sort_by_name<symbol_name>(k.system_constants);
-  out.text("\n\nConstants (sorted alphabetically, User defined followed by System defined):\n");
+  title(out, kConstants);
   out.text(kConstantsHeader);
   out.text(kRule);
   two_columns(out, k.user_constants, constant_entry);
   out.text("\n");
   two_columns(out, k.system_constants, constant_entry);
 
-  out.text("\n\nMacros (sorted alphabetically):\n");
+  title(out, kMacros);
   out.text(kMacrosHeader);
   out.text(kRule);
   // In name order the macros lie scattered through memory, and a large program's listing
@@ -357,7 +347,7 @@ void dump_symbols(Compilation& c, const std::function<void(std::string_view)>& e
     two_columns(out, macros, macro_entry);
   }
 
-  out.text("\n\nAliases (sorted alphabetically):\n");
+  title(out, kAliases);
   out.text(kAliasesHeader);
   out.text(kRule);
   if (k.aliases.empty()) {

@@ -13,6 +13,7 @@
 
 #include "common/format.h"
 #include "common/language_names.h"
+#include "common/symbol_listing_layout.h"
 #include "decompiler/ruld.h"
 
 namespace ruld {
@@ -25,18 +26,16 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 // it (a listing no program makes) the order of the declarations gives way, not the memory.
 constexpr std::size_t kHeldMax = 1024 * 1024;
 
-constexpr std::string_view kVariablesByNumber = "Variables & Timers (sorted numerically):";
-constexpr std::string_view kVariablesByName = "Variables & Timers (sorted alphabetically):";
-constexpr std::string_view kConstants =
-    "Constants (sorted alphabetically, User defined followed by System defined):";
-constexpr std::string_view kMacros = "Macros (sorted alphabetically):";
-constexpr std::string_view kAliases = "Aliases (sorted alphabetically):";
-const std::string kRule(80, '-');
+const std::string kRule(tarsel::listing::kRuleWidth, '-');
+using tarsel::listing::kAliases;
+using tarsel::listing::kConstantNameWidth;
+using tarsel::listing::kConstants;
+using tarsel::listing::kGap;
+using tarsel::listing::kMacros;
+using tarsel::listing::kValueWidth;
+using tarsel::listing::kVariablesByName;
+using tarsel::listing::kVariablesByNumber;
 
-// The column layout of a constant entry: the value left-aligned in 8, a blank, then the name,
-// on the left also left-aligned in 28 and followed by two blanks.
-constexpr std::size_t kValueWidth = 8;
-constexpr std::size_t kLeftNameWidth = 28;
 // A numeric constant holds 0..65535.
 constexpr unsigned kConstantLimit = 65536;
 
@@ -180,7 +179,7 @@ bool constant_row(std::string_view row, std::vector<ConstantEntry>& entries) {
     if (row[at - 1] != ' ' || row[at] == ' ') continue;
     std::size_t end = row.find(' ', at);
     if (end == std::string_view::npos) end = row.size();
-    const std::size_t left_end = at + std::max(end - at, kLeftNameWidth) + 2;
+    const std::size_t left_end = at + std::max(end - at, kConstantNameWidth) + kGap.size();
     if (!all_blank(row.substr(end, left_end - end))) continue;
     const ConstantEntry left{value_before(row, at), row.substr(at, end - at)};
     const std::string_view rest = left_end < row.size() ? row.substr(left_end) : std::string_view{};
