@@ -85,11 +85,20 @@ std::optional<std::size_t> token_behind(const SourceInput& in, std::string_view 
   return pos - last;
 }
 
+// Up to size bytes more of the source: the count, 0 at its end, -1 on an error.
+long long read_source(SourceInput& in, char* to, std::size_t size) {
+  if (!in.from_memory) return in.file.read(to, size);
+  const std::size_t n = std::min(size, in.memory.size());
+  std::memcpy(to, in.memory.data(), n);
+  in.memory.remove_prefix(n);
+  return static_cast<long long>(n);
+}
+
 // Reads the next chunk of the file after the unread text, which moves to the front of the
 // buffer first, with the keep bytes before it. The buffer is not cleared before a read, and
 // grows only when that text, a token longer than a chunk, leaves less than half a chunk free.
 Chunk read_chunk(SourceInput& in, std::size_t keep = 0) {
-  if (!in.file.is_open()) return Chunk::end;
+  if (!in.file.is_open() && !in.from_memory) return Chunk::end;
   const std::size_t start = in.pos - keep;
   const std::size_t unread = in.end - start;
   // a held carriage return takes a byte of the room too
@@ -103,6 +112,7 @@ Chunk read_chunk(SourceInput& in, std::size_t keep = 0) {
   } else if (start > 0) {
     std::memmove(in.text.get(), in.text.get() + start, unread);
   }
+  in.offset += start;
   in.pos = keep;
   in.end = unread;
   char* text = in.text.get();
@@ -110,13 +120,14 @@ Chunk read_chunk(SourceInput& in, std::size_t keep = 0) {
   if (in.held_cr) text[in.end++] = '\r';
   in.held_cr = false;
   const std::size_t old = in.end;
-  const long long n = in.file.read(text + old, in.room - old);
+  const long long n = read_source(in, text + old, in.room - old);
   if (n > 0) in.end += static_cast<std::size_t>(n);
   if (n <= 0) {
     end_text(in);
     if (n < 0) return Chunk::failed;
     // a carriage return at the very end stays an ordinary character
     in.file.close();
+    in.from_memory = false;
     return old > from ? Chunk::read : Chunk::end;
   }
   in.end = fold_line_ends(text, from, in.end);
@@ -549,14 +560,12 @@ bool open_source_file(const std::string& name, SourceInput& input, std::string& 
   return true;
 }
 
-SourceInput source_text(std::string_view text) {
+SourceInput source_text(std::string_view text, std::size_t chunk) {
   SourceInput input;
-  input.room = text.size();
-  input.oversized = input.room > 4 * input.chunk;
-  input.text = tarsel::make_unique_for_overwrite<char[]>(input.room + kSentinel);
-  std::memcpy(input.text.get(), text.data(), text.size());
-  input.end = fold_line_ends(input.text.get(), 0, text.size());
-  end_text(input);
+  input.chunk = chunk;
+  input.memory = text;
+  input.from_memory = true;
+  read_chunk(input);
   return input;
 }
 
@@ -584,6 +593,7 @@ void give_back_room(SourceInput& in, Lexeme& out) {
   while (room <= kept + in.chunk / 2) room *= 2;  // the text kept and half a chunk free
   auto smaller = tarsel::make_unique_for_overwrite<char[]>(room + kSentinel);
   std::memcpy(smaller.get(), in.text.get() + start, kept);
+  in.offset += start;
   in.text = std::move(smaller);
   in.room = room;
   in.oversized = room > 4 * in.chunk;

@@ -97,8 +97,9 @@ struct Lexeme {
 bool open_source_file(const std::string& name, SourceInput& input, std::string& error,
                       std::size_t chunk = kSourceChunk);
 
-// A source held in memory as a whole.
-SourceInput source_text(std::string_view text);
+// A source held in memory, read chunk bytes at a time as a file is; text must outlive the
+// reading.
+SourceInput source_text(std::string_view text, std::size_t chunk = kSourceChunk);
 
 // Makes input the main file the scanner reads. Here and in include files the carriage
 // return of every CR LF pair is dropped.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/os_file.h"
@@ -15,14 +16,20 @@ namespace rulc {
 inline constexpr std::size_t kSourceChunk = std::size_t{1} << 16;
 
 // One source file as the scanner reads it: the text from the current token on, read from
-// the file in chunks as the scanner needs it, the carriage return of every CR LF pair
-// dropped as it arrives. The buffer keeps its room from chunk to chunk.
+// the file (or from a text held in memory) in chunks as the scanner needs it, the carriage
+// return of every CR LF pair dropped as it arrives. The buffer keeps its room from chunk to
+// chunk.
 struct SourceInput {
   std::unique_ptr<char[]> text;  // room bytes, and after the text read so far a few NUL bytes
   std::size_t room = 0;
   std::size_t pos = 0;         // next character of text; what lies before it is done with
   std::size_t end = 0;         // end of the text read so far
+  // where text[0] lies in the source, line ends folded: a place in the buffer is then a
+  // place in the whole source
+  std::size_t offset = 0;
   tarsel::os::InputFile file;  // the rest of the file; closed at its end
+  std::string_view memory;     // or the rest of a text held in memory
+  bool from_memory = false;    // until that text's end
   bool held_cr = false;        // a carriage return ended the last chunk: a line feed may follow
   std::size_t chunk = kSourceChunk;  // bytes read at a time
   // room is more than four chunks: kept as a flag so that the check after every token

@@ -92,5 +92,32 @@ TEST_F(Navigation, SemanticTokensColourAnAliasAsItsWord) {
   EXPECT_EQ(tokens.at({4, 23}), (std::pair{5, 6}));
 }
 
+// The compiler reads a document and its include files a piece at a time: a name must be placed
+// where it stands in the whole text, after a piece's end, across one, and past the carriage
+// returns of CR LF line ends.
+TEST(NavigationInLongFiles, NamesArePlacedPastAndAcrossTheReadsPieces) {
+  tarsel::testing::ScratchDir dir;
+  Client client;
+  client.initialize(dir.path().string());
+  const std::string comment = "# " + std::string(997, 'x');
+  std::string include;
+  for (int i = 0; i < 70; ++i) include += comment + "\r\n";
+  dir.write("inc.rul", include + "variable (4) level;\r\n");
+  // 16 bytes, then 65,514 of comments: the rule's first name runs from byte 65,534 to 65,539
+  std::string text = "include inc.rul\n";
+  for (int i = 0; i < 65; ++i) text += comment + "\n";
+  text += "# " + std::string(511, 'x') + "\n";
+  text += "if (level > 1) level = 2;\n";
+  const std::string main = dir.file("main.rul");
+  client.open(main, text);
+  const json found = client.request("textDocument/references",
+                                    {{"textDocument", {{"uri", path_to_uri(main)}}},
+                                     {"position", {{"line", 67}, {"character", 16}}},
+                                     {"context", {{"includeDeclaration", true}}}})["result"];
+  const auto at = [](const std::string& path, json r) { return json{{"uri", path_to_uri(path)}, {"range", r}}; };
+  EXPECT_EQ(found, json::array({at(dir.file("inc.rul"), range(70, 13, 18)), at(main, range(67, 4, 9)),
+                                at(main, range(67, 15, 20))}));
+}
+
 }  // namespace
 }  // namespace rul_lsp::testing
