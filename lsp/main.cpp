@@ -1,6 +1,7 @@
 // Entry of rul-lsp, the language server for rule programs: the protocol over standard input
 // and output.
 #include <cstdlib>
+#include <utility>
 
 #include "common/os_file.h"
 #include "lsp/framing.h"
@@ -23,7 +24,7 @@ int main() {
     const auto result = reader.next(body, problem);
     if (result == rul_lsp::MessageReader::Result::End) break;
     if (!problem.empty()) server.damaged(problem);
-    if (result == rul_lsp::MessageReader::Result::Message) server.handle(body, reader.frame_waiting());
+    if (result == rul_lsp::MessageReader::Result::Message) server.handle(std::move(body), reader.frame_waiting());
   }
   // the end of input without exit is an exit without shutdown
   std::_Exit(server.exited() ? server.exit_status() : 1);
