@@ -3,6 +3,8 @@
 
 #include <optional>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace rul_lsp {
 
@@ -11,49 +13,74 @@ Document& DocumentStore::open(const std::string& uri, const std::string& path, s
   Document& d = documents_[uri];
   d.uri = uri;
   d.path = path;
-  d.text = std::make_shared<const std::string>(std::move(text));
+  d.text = std::make_shared<std::string>(std::move(text));
   d.version = version;
   d.analysis.reset();
   return d;
 }
+
+namespace {
+
+// A position of a change's range; throws for one that is none.
+Position position_of(const nlohmann::json& p) {
+  const auto line = p.at("line").get<std::int64_t>();
+  const auto character = p.at("character").get<std::int64_t>();
+  if (line < 0 || character < 0) throw std::invalid_argument("a negative position");
+  return Position{static_cast<std::size_t>(line), static_cast<std::size_t>(character)};
+}
+
+}  // namespace
 
 Document& DocumentStore::change(const std::string& uri, nlohmann::json& changes,
                                 std::int64_t version, Encoding encoding) {
   Document* d = find(uri);
   if (!d) throw std::invalid_argument("the document is not open: " + uri);
   if (!changes.is_array()) throw std::invalid_argument("contentChanges is not an array");
-  std::string text = *d->text;
-  // the analysis's lines are those of the text as it stands until the first change
-  const LineIndex* analysed = d->analysis ? &d->analysis->files()[0].lines : nullptr;
+  // every change is checked before the text is touched: one that is none changes nothing
   for (nlohmann::json& change : changes) {
     if (!change.is_object() || !change.contains("text") || !change["text"].is_string())
       throw std::invalid_argument("a change without a text");
+    if (!change.contains("range")) continue;
+    const nlohmann::json& range = change["range"];
+    position_of(range.at("start"));
+    position_of(range.at("end"));
+  }
+  // The first range is found with the lines of the analysis, which then goes before the
+  // text is changed: a long document's analysis is not held beside the work on the next.
+  std::optional<std::pair<std::size_t, std::size_t>> first;
+  if (!changes.empty() && changes[0].contains("range")) {
+    const nlohmann::json& range = changes[0]["range"];
+    std::optional<LineIndex> own;
+    if (!d->analysis) own.emplace(*d->text);
+    const LineIndex& lines = own ? *own : d->analysis->files()[0].lines;
+    first.emplace(lines.offset(position_of(range.at("start")), encoding),
+                  lines.offset(position_of(range.at("end")), encoding));
+  }
+  d->analysis.reset();
+  // an include file's text that another document's analysis still reads is left to it
+  std::string text = d->text.use_count() == 1 ? std::move(*d->text) : *d->text;
+  d->text.reset();
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    nlohmann::json& change = changes[i];
     std::string& inserted = change["text"].get_ref<std::string&>();
     if (!change.contains("range")) {
       text = std::move(inserted);
-      analysed = nullptr;
       continue;
     }
-    const nlohmann::json& range = change["range"];
-    std::optional<LineIndex> own;
-    if (!analysed) own.emplace(text);
-    const LineIndex& lines = analysed ? *analysed : *own;
-    auto offset = [&](const nlohmann::json& p) {
-      const auto line = p.at("line").get<std::int64_t>();
-      const auto character = p.at("character").get<std::int64_t>();
-      if (line < 0 || character < 0) throw std::invalid_argument("a negative position");
-      return lines.offset(Position{static_cast<std::size_t>(line), static_cast<std::size_t>(character)},
-                          encoding);
-    };
-    std::size_t begin = offset(range.at("start"));
-    std::size_t end = offset(range.at("end"));
+    std::size_t begin = 0, end = 0;
+    if (i == 0) {
+      std::tie(begin, end) = *first;
+    } else {
+      const nlohmann::json& range = change["range"];
+      const LineIndex lines(text);
+      begin = lines.offset(position_of(range.at("start")), encoding);
+      end = lines.offset(position_of(range.at("end")), encoding);
+    }
     if (end < begin) std::swap(begin, end);
     text.replace(begin, end - begin, inserted);
-    analysed = nullptr;
   }
-  d->text = std::make_shared<const std::string>(std::move(text));
+  d->text = std::make_shared<std::string>(std::move(text));
   d->version = version;
-  d->analysis.reset();
   return *d;
 }
 

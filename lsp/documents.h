@@ -15,7 +15,7 @@ namespace rul_lsp {
 struct Document {
   std::string uri;
   std::string path;
-  std::shared_ptr<const std::string> text;
+  std::shared_ptr<std::string> text;  // changed in place where nothing else holds it
   std::int64_t version = 0;
   std::shared_ptr<Analysis> analysis;  // of the text as it is now
   std::vector<std::string> published;  // URIs it published diagnostics on
