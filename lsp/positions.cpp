@@ -2,6 +2,7 @@
 #include "lsp/positions.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace rul_lsp {
 namespace {
@@ -18,12 +19,15 @@ std::size_t sequence_length(unsigned char lead) {
 
 LineIndex::LineIndex(std::string_view text) : text_(text) {
   starts_.push_back(0);
-  dropped_.push_back(0);
-  std::size_t dropped = 0;
+  std::uint32_t dropped = 0;
   for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {
-    if (i > 0 && text[i - 1] == '\r') ++dropped;
-    starts_.push_back(i + 1);
-    dropped_.push_back(dropped);
+    if (i > 0 && text[i - 1] == '\r') {
+      // lines end in a line feed alone, mostly: the counts are kept from the first pair on
+      if (dropped_.empty()) dropped_.assign(starts_.size(), 0);
+      ++dropped;
+    }
+    starts_.push_back(static_cast<std::uint32_t>(i + 1));
+    if (!dropped_.empty()) dropped_.push_back(dropped);
   }
 }
 
@@ -36,18 +40,18 @@ std::string_view LineIndex::line(std::size_t l) const {
 }
 
 Position LineIndex::from_folded(std::size_t folded) const {
-  // the folded start of line l is starts_[l] - dropped_[l], ascending like starts_
+  // the folded start of line l is starts_[l] - dropped(l), ascending like starts_
   std::size_t lo = 0, hi = starts_.size();
   while (hi - lo > 1) {
     const std::size_t mid = (lo + hi) / 2;
-    if (starts_[mid] - dropped_[mid] <= folded) lo = mid;
+    if (starts_[mid] - dropped(mid) <= folded) lo = mid;
     else hi = mid;
   }
-  return {lo, folded - (starts_[lo] - dropped_[lo])};
+  return {lo, folded - (starts_[lo] - dropped(lo))};
 }
 
 Position LineIndex::from_folded(std::size_t folded, std::size_t& hint) const {
-  auto start = [&](std::size_t l) { return starts_[l] - dropped_[l]; };
+  auto start = [&](std::size_t l) { return std::size_t{starts_[l]} - dropped(l); };
   // on the hinted line or a few after it: walk; elsewhere: search
   for (std::size_t l = hint, steps = 0; l < starts_.size() && steps < 8; ++l, ++steps) {
     if (start(l) > folded) break;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -39,9 +40,14 @@ class LineIndex {
   Position at(std::size_t offset) const;
 
  private:
+  std::size_t dropped(std::size_t l) const { return dropped_.empty() ? 0 : dropped_[l]; }
+
+  // In 32 bits, since a text is smaller than 4 GB: a long program has tens of thousands of
+  // lines.
   std::string_view text_;
-  std::vector<std::size_t> starts_;   // byte offset of each line
-  std::vector<std::size_t> dropped_;  // carriage returns of CR LF pairs before each line
+  std::vector<std::uint32_t> starts_;   // byte offset of each line
+  std::vector<std::uint32_t> dropped_;  // carriage returns of CR LF pairs before each line; empty
+                                        // where there are none
 };
 
 }  // namespace rul_lsp
