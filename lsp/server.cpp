@@ -7,6 +7,7 @@
 #include "common/config.h"
 #include "lsp/diagnostics.h"
 #include "lsp/features.h"
+#include "lsp/json_parse.h"
 #include "lsp/uri.h"
 
 namespace rul_lsp {
@@ -57,7 +58,7 @@ void Server::flush() {
 }
 
 void Server::dispatch(std::string body) {
-  json message = json::parse(body, nullptr, false);
+  json message = parse_json(body);
   std::string().swap(body);
   if (message.is_discarded()) {
     respond_error(nullptr, kParseError, "the message is no JSON");

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lsp/framing.h"
+#include "lsp/json_parse.h"
 #include "lsp/server.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,7 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto result = reader.next(body, problem);
     if (result == rul_lsp::MessageReader::Result::End) break;
     if (!problem.empty()) server.damaged(problem);
-    if (result == rul_lsp::MessageReader::Result::Message) server.handle(body);
+    if (result != rul_lsp::MessageReader::Result::Message) continue;
+    // the server's parse gives the library's own value
+    const json ours = rul_lsp::parse_json(body), theirs = json::parse(body, nullptr, false);
+    if (ours.is_discarded() != theirs.is_discarded() || (!ours.is_discarded() && ours != theirs))
+      __builtin_trap();
+    server.handle(body);
   }
   return 0;
 }
