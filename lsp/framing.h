@@ -35,6 +35,7 @@ class MessageReader {
   Source source_;
   std::string buffer_;
   std::size_t pos_ = 0;
+  std::size_t body_end_ = 0;  // while a large body is read: where it ends in the buffer
   bool ended_ = false;
 };
 

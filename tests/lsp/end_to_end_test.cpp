@@ -45,5 +45,23 @@ TEST(EndToEnd, SessionsOverPipes) {
   }
 }
 
+// The room for a large body is made once its length is known; where the length is more than
+// the memory there is, the room grows as the bytes come, and a body that is whole JSON up to
+// the next header still ends there.
+TEST(EndToEnd, ALengthLargerThanTheMemoryThereIs) {
+  tarsel::testing::ScratchDir dir;
+  const std::string uri = path_to_uri(dir.file("a.rul"));
+  dir.write("in", "Content-Length: 250000000\r\n\r\n" +
+                      json({{"jsonrpc", "2.0"}, {"method", "initialized"}, {"params", json::object()}}).dump() +
+                      message({{"id", 1}, {"method", "initialize"}, {"params", json::object()}}) +
+                      message({{"id", 2}, {"method", "shutdown"}}) + message({{"method", "exit"}}));
+  // 200 MB of address space: the program's own needs, and not the length's
+  const auto run = tarsel::testing::run_in(dir, "ulimit -v 200000 && rul-lsp < in");
+  if (run.err.find("Sanitizer") != std::string::npos) GTEST_SKIP() << "a sanitizer needs more address space";
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Content-Length larger than the body"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"id\":2,\"jsonrpc\":\"2.0\",\"result\":null"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace rul_lsp::testing

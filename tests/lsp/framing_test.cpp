@@ -51,11 +51,14 @@ TEST(Framing, WrongLengthsAndHeadersAreReportedAndReadingGoesOn) {
     std::vector<std::string> bodies;
   };
   const std::string next = frame("{\"b\":2}");
+  const std::string large = "\"" + std::string(MessageReader::kTakeBuffer + 10, 'x') + "\"";
   for (const Case& c : {
            // too short: the rest runs into the next header
            Case{"Content-Length: 4\r\n\r\n{\"a\":1}" + next, {"{\"a\"", "{\"b\":2}"}},
            // too long: the body ends where whole JSON meets the next header
            Case{"Content-Length: 40\r\n\r\n{\"a\":1}" + next, {"{\"a\":1}", "{\"b\":2}"}},
+           Case{"Content-Length: " + std::to_string(3 * large.size()) + "\r\n\r\n" + large + next,
+                {large, "{\"b\":2}"}},
            Case{"Content-Length: x1\r\n\r\n" + next, {"{\"b\":2}"}},
            Case{"Content-Type: a\r\n\r\n" + next, {"{\"b\":2}"}},
            Case{"Content-Length: 99999999999999\r\n\r\n" + next, {"{\"b\":2}"}},
