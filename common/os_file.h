@@ -128,4 +128,9 @@ Handle standard_output();
 // The exit status of a command run with std::system, or -1 when it did not exit normally.
 int exit_status_of_system(int system_result);
 
+// Has the C library give blocks of 128 KiB and more back to the system as they are freed.
+// Left to itself, it raises that bound to the largest block freed so far, and a process that
+// lives long and makes one large structure after another keeps every mix of them it made.
+void return_large_blocks();
+
 }  // namespace tarsel::os

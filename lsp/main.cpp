@@ -8,6 +8,8 @@
 #include "lsp/server.h"
 
 int main() {
+  // a document's analysis is made afresh on every change
+  tarsel::os::return_large_blocks();
   const tarsel::os::Handle in = tarsel::os::standard_input();
   const tarsel::os::Handle out = tarsel::os::standard_output();
   rul_lsp::MessageReader reader(
