@@ -1,11 +1,13 @@
 // libFuzzer target: the language server. The first byte picks what the rest is: a stream of
 // framed messages read as standard input would be (bit 0 clear), or a document's text,
-// opened and then changed by one character (bit 0 set). An initialize comes first either
-// way, with the current folder as the workspace.
+// opened and then changed by one character (bit 0 set), and analysed read a few bytes at a
+// time (the other bits) to find what a read of the whole text finds. An initialize comes
+// first either way, with the current folder as the workspace.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 #include "lsp/framing.h"
 #include "lsp/json_parse.h"
 #include "lsp/server.h"
+#include "tests/lsp/analysis_summary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -35,6 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     json params = {{"textDocument", {{"uri", uri}, {"version", 2}}},
                    {"contentChanges", json::array({change})}};
     server.handle(json{{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"}, {"params", params}}.dump());
+    const auto text = std::make_shared<const std::string>(rest);
+    const std::size_t chunk = 1 + (data[0] >> 1);
+    using rul_lsp::testing::summary;
+    if (summary(rul_lsp::Analysis("/nonexistent", "/nonexistent/fuzz.rul", text, {}, chunk)) !=
+        summary(rul_lsp::Analysis("/nonexistent", "/nonexistent/fuzz.rul", text, {}, text->size() + 1)))
+      __builtin_trap();
     return 0;
   }
   std::size_t at = 0;
