@@ -3,8 +3,8 @@
 
 #include <optional>
 #include <stdexcept>
-#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace rul_lsp {
 
@@ -36,48 +36,47 @@ Document& DocumentStore::change(const std::string& uri, nlohmann::json& changes,
   Document* d = find(uri);
   if (!d) throw std::invalid_argument("the document is not open: " + uri);
   if (!changes.is_array()) throw std::invalid_argument("contentChanges is not an array");
-  // every change is checked before the text is touched: one that is none changes nothing
+  // every change is read before the text is touched: one that is none changes nothing
+  struct Edit {
+    std::string* inserted;
+    std::optional<std::pair<Position, Position>> range;  // none: the whole text
+  };
+  std::vector<Edit> edits;
   for (nlohmann::json& change : changes) {
     if (!change.is_object() || !change.contains("text") || !change["text"].is_string())
       throw std::invalid_argument("a change without a text");
+    Edit& e = edits.emplace_back(Edit{&change["text"].get_ref<std::string&>(), std::nullopt});
     if (!change.contains("range")) continue;
     const nlohmann::json& range = change["range"];
-    position_of(range.at("start"));
-    position_of(range.at("end"));
+    e.range.emplace(position_of(range.at("start")), position_of(range.at("end")));
   }
   // The first range is found with the lines of the analysis, which then goes before the
   // text is changed: a long document's analysis is not held beside the work on the next.
-  std::optional<std::pair<std::size_t, std::size_t>> first;
-  if (!changes.empty() && changes[0].contains("range")) {
-    const nlohmann::json& range = changes[0]["range"];
+  std::pair<std::size_t, std::size_t> first;
+  if (!edits.empty() && edits[0].range) {
     std::optional<LineIndex> own;
     if (!d->analysis) own.emplace(*d->text);
     const LineIndex& lines = own ? *own : d->analysis->files()[0].lines;
-    first.emplace(lines.offset(position_of(range.at("start")), encoding),
-                  lines.offset(position_of(range.at("end")), encoding));
+    first = {lines.offset(edits[0].range->first, encoding), lines.offset(edits[0].range->second, encoding)};
   }
   d->analysis.reset();
   // an include file's text that another document's analysis still reads is left to it
   std::string text = d->text.use_count() == 1 ? std::move(*d->text) : *d->text;
   d->text.reset();
-  for (std::size_t i = 0; i < changes.size(); ++i) {
-    nlohmann::json& change = changes[i];
-    std::string& inserted = change["text"].get_ref<std::string&>();
-    if (!change.contains("range")) {
-      text = std::move(inserted);
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    const Edit& e = edits[i];
+    if (!e.range) {
+      text = std::move(*e.inserted);
       continue;
     }
-    std::size_t begin = 0, end = 0;
-    if (i == 0) {
-      std::tie(begin, end) = *first;
-    } else {
-      const nlohmann::json& range = change["range"];
-      const LineIndex lines(text);
-      begin = lines.offset(position_of(range.at("start")), encoding);
-      end = lines.offset(position_of(range.at("end")), encoding);
+    auto [begin, end] = first;
+    if (i > 0) {
+      const LineIndex later(text);
+      begin = later.offset(e.range->first, encoding);
+      end = later.offset(e.range->second, encoding);
     }
     if (end < begin) std::swap(begin, end);
-    text.replace(begin, end - begin, inserted);
+    text.replace(begin, end - begin, *e.inserted);
   }
   d->text = std::make_shared<std::string>(std::move(text));
   d->version = version;
