@@ -30,7 +30,7 @@ std::size_t find_length_header(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-bool MessageReader::fill() {
+bool MessageReader::fill(std::size_t body_end) {
   if (ended_) return false;
   // what was read is dropped once it is a good part of the buffer
   if (pos_ > (1u << 16) && pos_ * 2 > buffer_.size()) {
@@ -39,8 +39,8 @@ bool MessageReader::fill() {
   }
   const std::size_t old = buffer_.size();
   // the rest of a large body a piece at a time, the room made for it being filled as it comes
-  const std::size_t want = body_end_ > old ? std::min(body_end_ - old, kTakeBuffer)
-                                           : std::max<std::size_t>(1u << 16, old / 4);
+  const std::size_t want = body_end > old ? std::min(body_end - old, kTakeBuffer)
+                                          : std::max<std::size_t>(1u << 16, old / 4);
   buffer_.resize(old + want);
   const long long n = source_(buffer_.data() + old, want);
   buffer_.resize(old + (n > 0 ? static_cast<std::size_t>(n) : 0));
@@ -118,21 +118,18 @@ MessageReader::Result MessageReader::next(std::string& body, std::string& proble
     problem = "Content-Length " + std::to_string(length) + " is too large";
     return Result::Damaged;
   }
+  std::size_t body_end = 0;
   if (length >= kTakeBuffer && buffer_.size() - pos_ < length) {
     // a large body is read into room of its size: grown as it came, it was copied each time
     buffer_.erase(0, pos_);
     pos_ = 0;
     try {
       buffer_.reserve(length);
-      body_end_ = length;
+      body_end = length;
     } catch (const std::bad_alloc&) {
       // a length too large for the memory there is: the room grows as the bytes come
     }
   }
-  struct BodyRead {
-    std::size_t& end;
-    ~BodyRead() { end = 0; }
-  } body_read{body_end_};
   // A length too large would swallow the next frames and then wait for bytes that never
   // come: a body that is whole JSON up to a header of the next frame ends there.
   std::size_t checked = pos_;
@@ -151,7 +148,7 @@ MessageReader::Result MessageReader::next(std::string& body, std::string& proble
       }
     }
     checked = buffer_.size();
-    if (!fill()) {
+    if (!fill(body_end)) {
       problem = "the input ended inside a body";
       pos_ = buffer_.size();
       return Result::Damaged;

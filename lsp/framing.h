@@ -28,14 +28,14 @@ class MessageReader {
   static constexpr std::size_t kTakeBuffer = std::size_t{1} << 16;
 
  private:
-  bool fill();
+  // Reads on; while a large body is read, up to body_end, where it ends in the buffer.
+  bool fill(std::size_t body_end = 0);
   // A header line from pos_ on, without its line end; false at the end of input.
   bool header_line(std::string& line);
 
   Source source_;
   std::string buffer_;
   std::size_t pos_ = 0;
-  std::size_t body_end_ = 0;  // while a large body is read: where it ends in the buffer
   bool ended_ = false;
 };
 
