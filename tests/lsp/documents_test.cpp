@@ -6,15 +6,12 @@
 #include <string>
 
 #include "lsp/documents.h"
+#include "tests/lsp/lsp_client.h"
 
 namespace rul_lsp::testing {
 namespace {
 
-using nlohmann::json;
 
-json range(std::size_t line, std::size_t begin, std::size_t end) {
-  return {{"start", {{"line", line}, {"character", begin}}}, {"end", {{"line", line}, {"character", end}}}};
-}
 json edit(json r, const std::string& text) { return {{"range", std::move(r)}, {"text", text}}; }
 
 constexpr const char* kUri = "file:///w/a.rul";

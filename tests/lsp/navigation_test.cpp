@@ -10,6 +10,8 @@
 namespace rul_lsp::testing {
 namespace {
 
+json location(const std::string& path, json r) { return {{"uri", path_to_uri(path)}, {"range", r}}; }
+
 class Navigation : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,7 +31,6 @@ class Navigation : public ::testing::Test {
     more["position"] = {{"line", line}, {"character", character}};
     return more;
   }
-  static json location(const std::string& path, json r) { return {{"uri", path_to_uri(path)}, {"range", r}}; }
 
   tarsel::testing::ScratchDir dir;
   Client client;
@@ -114,9 +115,8 @@ TEST(NavigationInLongFiles, NamesArePlacedPastAndAcrossTheReadsPieces) {
                                     {{"textDocument", {{"uri", path_to_uri(main)}}},
                                      {"position", {{"line", 67}, {"character", 16}}},
                                      {"context", {{"includeDeclaration", true}}}})["result"];
-  const auto at = [](const std::string& path, json r) { return json{{"uri", path_to_uri(path)}, {"range", r}}; };
-  EXPECT_EQ(found, json::array({at(dir.file("inc.rul"), range(70, 13, 18)), at(main, range(67, 4, 9)),
-                                at(main, range(67, 15, 20))}));
+  EXPECT_EQ(found, json::array({location(dir.file("inc.rul"), range(70, 13, 18)), location(main, range(67, 4, 9)),
+                                location(main, range(67, 15, 20))}));
 }
 
 }  // namespace
