@@ -13,7 +13,7 @@ endfunction
 filetype on
 syntax on
 
-let s:examples = glob(s:root . '/examples/*.rul', 0, 1)
+let s:examples = glob(s:root . '/examples/*.rul', 0, 1) + glob(s:root . '/examples/*.inc', 0, 1)
 if empty(s:examples)
   call s:Fail('no example found under ' . s:root . '/examples')
 endif
@@ -34,6 +34,31 @@ for s:file in s:examples
     call s:Fail(s:file . ': ' . v:errmsg)
   endif
   silent bwipeout!
+endfor
+
+" An include file is a rule file beside a rule program or by its first line of code, and
+" another .inc keeps Vim's own type: [a .rul beside it, its lines, the file type wanted].
+let s:includes = [
+  \ [1, ['# lamps of the hall'], 'rul'],
+  \ [0, ['# lamps of the hall', '', '  constant HALL = "A/3";'], 'rul'],
+  \ [0, ['// shared', 'include rules/common.inc'], 'rul'],
+  \ [0, ['#include "colors.inc"', 'camera { location <0, 1, -3> }'], 'pov'],
+  \ [0, ['<?php include "menu.php"; ?>'], 'php'],
+  \ ]
+for [s:beside, s:lines, s:want] in s:includes
+  let s:dir = tempname()
+  call mkdir(s:dir, 'p')
+  if s:beside
+    call writefile(['include lamps.inc'], s:dir . '/porch.rul')
+  endif
+  call writefile(s:lines, s:dir . '/lamps.inc')
+  execute 'silent edit' fnameescape(s:dir . '/lamps.inc')
+  if &filetype !=# s:want
+    call s:Fail(printf('%s (%s a .rul): filetype is "%s", not "%s"', string(s:lines),
+          \ s:beside ? 'beside' : 'without', &filetype, s:want))
+  endif
+  silent bwipeout!
+  call delete(s:dir, 'rf')
 endfor
 
 " [source line, text in it, which occurrence of the text, group of each of its characters];
