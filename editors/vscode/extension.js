@@ -1,5 +1,7 @@
 // Starts rul-lsp for the rule programs of the window and restarts it when its setting changes.
 'use strict';
+const fs = require('fs');
+const path = require('path');
 const vscode = require('vscode');
 const { LanguageClient } = require('vscode-languageclient/node');
 
@@ -11,8 +13,53 @@ function serverCommand() {
   return configured.trim() || 'rul-lsp';
 }
 
+function runnable(file) {
+  try {
+    if (!fs.statSync(file).isFile()) return false;
+    // Windows has no execute bit: there a file runs by its ending.
+    if (process.platform !== 'win32') fs.accessSync(file, fs.constants.X_OK);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// The program that starting the command would run, as the system looks it up, or undefined
+// when there is none. A relative name with a folder in it is left to the system.
+function findServer(command) {
+  const windows = process.platform === 'win32';
+  const endings = windows && !path.extname(command)
+    ? ['', ...(process.env.PATHEXT || '.COM;.EXE;.BAT;.CMD').split(';')] : [''];
+  const folders = path.isAbsolute(command) ? ['']
+    : /[\\/]/.test(command) ? undefined
+    : (process.env.PATH || '').split(path.delimiter).filter((folder) => folder !== '');
+  if (!folders) return command;
+  for (const folder of folders) {
+    for (const ending of endings) {
+      const file = folder ? path.join(folder, command + ending) : command + ending;
+      if (runnable(file)) return file;
+    }
+  }
+  return undefined;
+}
+
+// One message, with the two ways out; the language client is not started, so it adds none.
+function sayServerMissing(command) {
+  const where = path.isAbsolute(command)
+    ? `"${command}", set in "${section}.server.path", is not a program that can be run`
+    : `"${command}" is not found on the PATH`;
+  vscode.window.showErrorMessage(
+    `Tarsel rules: the language server ${where}. Install the Tarsel tools, which put ` +
+    `rul-lsp beside rulc, or set "${section}.server.path" to the full name of rul-lsp. ` +
+    'Highlighting, snippets and the problem matcher work without it.');
+}
+
 async function start() {
-  const command = serverCommand();
+  const command = findServer(serverCommand());
+  if (!command) {
+    sayServerMissing(serverCommand());
+    return;
+  }
   client = new LanguageClient(
     section,
     'Tarsel rules',
@@ -26,11 +73,9 @@ async function start() {
     });
   try {
     await client.start();
-  } catch (error) {
+  } catch {
+    // The client has shown its own message and logged the cause in the output channel.
     client = undefined;
-    vscode.window.showErrorMessage(
-      `Cannot start the rule language server "${command}" (${error.message}): put rul-lsp on ` +
-      `the PATH or set "${section}.server.path".`);
   }
 }
 

@@ -1,19 +1,23 @@
 // The VS Code folder against the real compiler: every snippet, filled in with its
 // placeholders' defaults, compiles, and the problem matcher finds file, line, severity and
 // message in what rulc prints, and the manual's task uses that matcher; the indentation
-// rules follow the braces. RULC names the compiler to run.
+// rules follow the braces; the client starts the server it finds or says once how to get
+// one. RULC names the compiler to run.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
+import Module, { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const rulc = process.env.RULC;
 const skip = !rulc && 'RULC is not set';
 const folder = new URL('../../editors/vscode/', import.meta.url);
 const snippets = JSON.parse(readFileSync(new URL('snippets/rul.json', folder), 'utf8'));
 const manifest = JSON.parse(readFileSync(new URL('package.json', folder), 'utf8'));
+const require = createRequire(import.meta.url);
 
 // Compiles the files (name -> text) in a fresh directory with rulc main.
 function compile(files, main) {
@@ -115,5 +119,75 @@ test('the language settings indent after an open brace only', () => {
   for (const [line, indents, outdents] of cases) {
     assert.equal(increase.test(line), indents, `indent after ${line}`);
     assert.equal(decrease.test(line), outdents, `outdent ${line}`);
+  }
+});
+
+// extension.js loaded with stand-ins for VS Code and the language client, which record the
+// messages shown and the servers started.
+function loadExtension(setting) {
+  const shown = [];
+  const started = [];
+  const disposable = { dispose() {} };
+  const stubs = {
+    vscode: {
+      workspace: {
+        getConfiguration: () => ({ get: (key, fallback) => (key === 'server.path' ? setting : fallback) }),
+        onDidChangeConfiguration: () => disposable,
+      },
+      window: { showErrorMessage: (...args) => { shown.push(args); return Promise.resolve(); } },
+      commands: { registerCommand: () => disposable },
+    },
+    'vscode-languageclient/node': {
+      LanguageClient: class {
+        constructor(id, name, server) { started.push(server.command); }
+        start() { return Promise.resolve(); }
+        stop() { return Promise.resolve(); }
+      },
+    },
+  };
+  const file = fileURLToPath(new URL('extension.js', folder));
+  const load = Module._load;
+  Module._load = function (request, ...rest) {
+    return request in stubs ? stubs[request] : load.call(this, request, ...rest);
+  };
+  try {
+    delete require.cache[file];
+    return { extension: require(file), shown, started };
+  } finally {
+    Module._load = load;
+  }
+}
+
+test('the extension starts the server it finds, or says once how to get one', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'rul-vscode-path-'));
+  const server = join(dir, 'rul-lsp');
+  writeFileSync(server, '#!/bin/sh\n', { mode: 0o755 });
+  writeFileSync(join(dir, 'notes'), 'not a program\n', { mode: 0o644 });
+  const empty = mkdtempSync(join(tmpdir(), 'rul-vscode-empty-'));
+  const path = process.env.PATH;
+  try {
+    // [PATH, tarselRules.server.path, server started, words of the one message]
+    const cases = [
+      [dir, 'rul-lsp', server, undefined],
+      [empty, '', undefined, ['"rul-lsp" is not found on the PATH', 'tarselRules.server.path']],
+      [dir, server, server, undefined],
+      [dir, join(dir, 'rul-lsp-2'), undefined, [join(dir, 'rul-lsp-2'), 'tarselRules.server.path']],
+      [dir, join(dir, 'notes'), undefined, [join(dir, 'notes'), 'tarselRules.server.path']],
+    ];
+    for (const [searched, setting, wantStarted, wantWords] of cases) {
+      process.env.PATH = searched;
+      const { extension, shown, started } = loadExtension(setting);
+      await extension.activate({ subscriptions: [] });
+      await extension.deactivate();
+      const what = `PATH ${searched}, setting ${JSON.stringify(setting)}`;
+      assert.deepEqual(started, wantStarted ? [wantStarted] : [], what);
+      assert.equal(shown.length, wantWords ? 1 : 0, `${what}: ${JSON.stringify(shown)}`);
+      for (const word of wantWords ?? []) assert.ok(shown[0][0].includes(word), `${what}: ${shown[0][0]}`);
+      if (wantWords) assert.doesNotMatch(shown[0][0], /undefined/);
+    }
+  } finally {
+    process.env.PATH = path;
+    rmSync(dir, { recursive: true, force: true });
+    rmSync(empty, { recursive: true, force: true });
   }
 });
