@@ -2,8 +2,8 @@
 # Checks the Windows packages under wine, in a wine prefix of its own that is removed after:
 # rul-lsp.exe from the .zip answers initialize, publishes one diagnostic and shuts down (through
 # the client library that `npm ci` installs in tests/editors); the installer installs silently,
-# puts the programs on the PATH and runs rulc from there, and its uninstaller removes them
-# again.
+# with the packed VS Code extension, puts the programs on the PATH and runs rulc from there,
+# and its uninstaller removes them again.
 #   tests/windows/check_under_wine.sh <tarsel-tools.zip> <installer.exe>
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -34,6 +34,8 @@ for f in rulc.exe ruld.exe rul-lsp.exe Uninstall.exe README.md docs/manual.md ex
          editors/vscode/package.json editors/vim/syntax/rul.vim; do
   [ -f "$dir/$f" ] || fail "the installer did not install $f"
 done
+compgen -G "$dir/editors/tarsel-rules-*.vsix" >/dev/null ||
+  fail "the installer did not install the VS Code extension (editors/tarsel-rules-*.vsix)"
 
 # The version the programs print is written once, in common/config.h.
 version=$(sed -n 's/.*program_version = "\(.*\)".*/\1/p' "$here/../../common/config.h")
