@@ -11,12 +11,13 @@
 #include "lsp/cursor_context.h"
 #include "lsp/features.h"
 #include "lsp/reference.h"
+#include "lsp/symbol_text.h"
 
 namespace rul_lsp {
 namespace {
 
-// Protocol completion item kinds.
-constexpr int kFunctionItem = 3, kVariableItem = 6, kKeywordItem = 14, kSnippetItem = 15, kConstantItem = 21;
+using proto::CompletionItem;
+using Kind = proto::CompletionItemKind;
 
 bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
   if (prefix.size() > s.size()) return false;
@@ -24,10 +25,6 @@ bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
     if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
       return false;
   return true;
-}
-
-const char* type_name(rulc::ParamType t) {
-  return t == rulc::ParamType::Number ? "number" : t == rulc::ParamType::String ? "string" : "variable";
 }
 
 // The entries of a statement word for a place: its condition or its action.
@@ -57,9 +54,8 @@ class Completions {
  public:
   Completions(Analysis& a, std::string prefix) : a_(a), prefix_(std::move(prefix)) {}
 
-  void add(json item) {
-    const std::string label = item["label"];
-    if (!starts_with_ignoring_case(label, prefix_) || !seen_.insert(label).second) return;
+  void add(CompletionItem item) {
+    if (!starts_with_ignoring_case(item.label, prefix_) || !seen_.insert(item.label).second) return;
     items_.push_back(std::move(item));
   }
 
@@ -67,12 +63,10 @@ class Completions {
     for (const std::string& word : described_words())
       for (const StatementEntry* e : entries_for(word, condition)) {
         const auto forms = forms_of(*e, word);
-        json item = {{"label", word}, {"kind", kFunctionItem},
-                     {"documentation", {{"kind", "markdown"}, {"value", entry_markdown(*e)}}}};
+        CompletionItem item{word, Kind::Function, std::nullopt, proto::MarkupContent{entry_markdown(*e)}, std::nullopt};
         if (!forms.empty()) {
-          item["detail"] = forms[0].label;
-          item["insertText"] = snippet_of(word, forms[0], !condition);
-          item["insertTextFormat"] = 2;
+          item.detail = forms[0].label;
+          item.snippet = snippet_of(word, forms[0], !condition);
         }
         add(std::move(item));
       }
@@ -81,7 +75,7 @@ class Completions {
       if (s.stype != rulc::ST_ALIAS) return;
       const std::string word(s.string.view());
       if (!entries_for(word, condition).empty())
-        add({{"label", std::string(s.sname.view())}, {"kind", kFunctionItem}, {"detail", "alias for " + word}});
+        add({std::string(s.sname.view()), Kind::Function, "alias for " + word, std::nullopt, std::nullopt});
     });
   }
 
@@ -97,7 +91,7 @@ class Completions {
         {"include", "include ${1:file}"},
     };
     for (const auto& [word, snippet] : kItems)
-      add({{"label", word}, {"kind", kKeywordItem}, {"insertText", snippet}, {"insertTextFormat", 2}});
+      add({word, Kind::Keyword, std::nullopt, std::nullopt, snippet});
   }
 
   // Names of the kinds the predicate takes.
@@ -105,41 +99,30 @@ class Completions {
   void names(F takes) {
     each_symbol([&](const rulc::Symbol& s) {
       if (!takes(s)) return;
-      const int kind = s.stype == rulc::ST_VARIABLE || s.stype == rulc::ST_TIMER ? kVariableItem : kConstantItem;
-      add({{"label", std::string(s.sname.view())}, {"kind", kind}, {"detail", detail(s)}});
+      const Kind kind = s.stype == rulc::ST_VARIABLE || s.stype == rulc::ST_TIMER ? Kind::Variable : Kind::Constant;
+      add({std::string(s.sname.view()), kind, detail(s), std::nullopt, std::nullopt});
     });
   }
 
   void macros() {
     each_symbol([&](const rulc::Symbol& s) {
-      const auto* parameters = a_.parameters(&s);
-      if (!parameters) return;
-      std::string label = std::string(s.sname.view()) + "(", snippet = label;
-      for (std::size_t i = 0; i < parameters->size(); ++i) {
-        const std::string p = std::string(type_name((*parameters)[i]->ptype)) + " " +
-                              std::string((*parameters)[i]->sname.view());
-        if (i > 0) {
-          label += ", ";
-          snippet += ", ";
-        }
-        label += p;
-        snippet += "${" + std::to_string(i + 1) + ":";
-        snippet += (*parameters)[i]->sname.view();
-        snippet += "}";
-      }
-      add({{"label", std::string(s.sname.view())}, {"kind", kSnippetItem}, {"detail", label + ")"},
-           {"insertText", snippet + ");"}, {"insertTextFormat", 2}});
+      const auto m = macro_signature(a_, s);
+      if (!m) return;
+      std::string snippet = std::string(s.sname.view()) + "(";
+      for (std::size_t i = 0; i < m->names.size(); ++i)
+        snippet += (i > 0 ? ", ${" : "${") + std::to_string(i + 1) + ":" + m->names[i] + "}";
+      add({std::string(s.sname.view()), Kind::Snippet, m->label, std::nullopt, snippet + ");"});
     });
   }
 
   void words(std::span<const tarsel::StatusWord> list) {
     for (const tarsel::StatusWord& w : list)
-      add({{"label", std::string(w.constant_name)}, {"kind", kConstantItem}, {"detail", std::string(w.qstep)}});
+      add({std::string(w.constant_name), Kind::Constant, std::string(w.qstep), std::nullopt, std::nullopt});
   }
 
-  void literal(const std::string& text) { add({{"label", text}, {"kind", kConstantItem}}); }
+  void literal(const std::string& text) { add({text, Kind::Constant, std::nullopt, std::nullopt, std::nullopt}); }
 
-  json result() { return {{"isIncomplete", false}, {"items", std::move(items_)}}; }
+  proto::CompletionList result() { return {std::move(items_)}; }
 
  private:
   template <class F>
@@ -166,7 +149,7 @@ class Completions {
   Analysis& a_;
   std::string prefix_;
   std::set<std::string> seen_;
-  json items_ = json::array();
+  std::vector<CompletionItem> items_;
 };
 
 bool is_number(const rulc::Symbol& s) { return s.stype == rulc::ST_NUMERIC_CONSTANT; }
@@ -199,21 +182,15 @@ void operand_items(Completions& out, Analysis& a, const CursorContext& ctx) {
   }
 }
 
-namespace {
-
 // What the text before the position a request names says about it.
-CursorContext context_at(const At& at) {
-  const Analysis& a = *at.analysis;
-  const std::size_t offset = a.files()[0].lines.line_start(at.position.line) + at.position.character;
-  return cursor_context(*a.files()[0].text, offset);
+CursorContext context_at(const OpenDocument& doc, const proto::Position& p) {
+  const Position at = doc.position(p);
+  return cursor_context(*doc.analysis.files()[0].text, doc.lines().line_start(at.line) + at.character);
 }
 
-}  // namespace
-
-json completion(Server& s, const json& params) {
-  const At at = at_position(s, params);
-  Analysis& a = *at.analysis;
-  const CursorContext ctx = context_at(at);
+proto::CompletionList completion(const OpenDocument& doc, const proto::TextDocumentPositionParams& params) {
+  Analysis& a = doc.analysis;
+  const CursorContext ctx = context_at(doc, params.position);
   Completions out(a, ctx.prefix);
   switch (ctx.place) {
     case Place::TopLevel: out.keywords(); break;
@@ -225,7 +202,7 @@ json completion(Server& s, const json& params) {
       out.statements(false);
       out.names(is_variable);
       out.macros();
-      if (ctx.prefix.empty() || ctx.prefix[0] == 'e') out.add({{"label", "else"}, {"kind", kKeywordItem}});
+      if (ctx.prefix.empty() || ctx.prefix[0] == 'e') out.add({"else", Kind::Keyword, std::nullopt, std::nullopt, std::nullopt});
       break;
     case Place::Operand: operand_items(out, a, ctx); break;
     case Place::Value:
@@ -234,7 +211,8 @@ json completion(Server& s, const json& params) {
       break;
     case Place::NewName: break;
     case Place::ParameterType:
-      for (const char* type : {"number", "string", "variable"}) out.add({{"label", type}, {"kind", kKeywordItem}});
+      for (const char* type : {"number", "string", "variable"})
+        out.add({type, Kind::Keyword, std::nullopt, std::nullopt, std::nullopt});
       break;
     case Place::Other:
       out.keywords();
@@ -246,54 +224,47 @@ json completion(Server& s, const json& params) {
   return out.result();
 }
 
-json signature_help(Server& s, const json& params) {
-  const At at = at_position(s, params);
-  Analysis& a = *at.analysis;
-  const CursorContext ctx = context_at(at);
-  if (ctx.place != Place::Operand) return nullptr;
+std::optional<proto::SignatureHelp> signature_help(const OpenDocument& doc, const proto::TextDocumentPositionParams& params) {
+  Analysis& a = doc.analysis;
+  const CursorContext ctx = context_at(doc, params.position);
+  if (ctx.place != Place::Operand) return std::nullopt;
   std::vector<StatementForm> forms;
-  if (const rulc::Symbol* m = a.compilation().symbols.find(ctx.callee); m && a.parameters(m)) {
-    StatementForm f{ctx.callee + "(", {}, "macro"};
-    const auto& parameters = *a.parameters(m);
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-      f.operands.push_back(std::string(type_name(parameters[i]->ptype)) + " " + std::string(parameters[i]->sname.view()));
-      f.label += (i ? ", " : "") + f.operands.back();
-    }
-    f.label += ")";
-    forms.push_back(std::move(f));
+  const rulc::Symbol* m = a.compilation().symbols.find(ctx.callee);
+  if (const auto macro = m ? macro_signature(a, *m) : std::nullopt) {
+    forms.push_back(StatementForm{macro->label, macro->parameters, "macro"});
   } else {
     for (const StatementEntry* e : entries_for(ctx.callee, ctx.callee_condition))
       for (StatementForm& f : forms_of(*e, ctx.callee)) forms.push_back(std::move(f));
   }
-  if (forms.empty()) return nullptr;
-  json signatures = json::array();
+  if (forms.empty()) return std::nullopt;
+  proto::SignatureHelp help;
   std::size_t active = forms.size();
   for (std::size_t i = 0; i < forms.size(); ++i) {
     const StatementForm& f = forms[i];
-    json parameters = json::array();
+    proto::SignatureInformation& sig = help.signatures.emplace_back();
+    sig.label = f.label;
     std::size_t from = f.label.find('(');
     for (const std::string& o : f.operands) {
       const std::size_t begin = f.label.find(o, from);
       if (begin == std::string::npos) break;
-      parameters.push_back({{"label", {begin, begin + o.size()}}});
+      sig.parameters.emplace_back(begin, begin + o.size());
       from = begin + o.size();
     }
-    json sig = {{"label", f.label}, {"parameters", parameters}};
-    if (!f.what.empty()) sig["documentation"] = f.what;
-    signatures.push_back(std::move(sig));
+    if (!f.what.empty()) sig.documentation = f.what;
     if (active == forms.size() && ctx.operand < f.operands.size()) active = i;
   }
-  if (active == forms.size()) active = 0;
-  return {{"signatures", signatures}, {"activeSignature", active}, {"activeParameter", ctx.operand}};
+  help.activeSignature = active == forms.size() ? 0 : active;
+  help.activeParameter = ctx.operand;
+  return help;
 }
 
 }  // namespace
 
-void add_completion(Server& s) {
-  s.capabilities()["completionProvider"] = {{"triggerCharacters", {"(", ",", " "}}};
-  s.capabilities()["signatureHelpProvider"] = {{"triggerCharacters", {"(", ","}}};
-  s.on_request("textDocument/completion", [&s](const json& p) { return completion(s, p); });
-  s.on_request("textDocument/signatureHelp", [&s](const json& p) { return signature_help(s, p); });
+void add_completion(Requests& r) {
+  r.capabilities.completionProvider = proto::CompletionOptions{{"(", ",", " "}};
+  r.capabilities.signatureHelpProvider = proto::CompletionOptions{{"(", ","}};
+  r.add_about_document<proto::TextDocumentPositionParams>("textDocument/completion", completion);
+  r.add_about_document<proto::TextDocumentPositionParams>("textDocument/signatureHelp", signature_help);
 }
 
 }  // namespace rul_lsp

@@ -3,7 +3,6 @@
 
 #include "compiler/keywords.h"
 #include "compiler/scanner.h"
-#include "lsp/server.h"
 
 namespace rul_lsp {
 namespace {
@@ -51,31 +50,23 @@ std::string expected_text(const std::vector<int>& codes) {
   return text;
 }
 
-std::map<std::string, nlohmann::json> diagnostics_by_uri(const Server& s, const Document& d,
-                                                        const Analysis& a) {
-  std::map<std::string, nlohmann::json> out;
-  out[d.uri] = nlohmann::json::array();
+std::map<std::string, std::vector<proto::Diagnostic>> diagnostics_by_uri(const OpenDocument& doc) {
+  const Analysis& a = doc.analysis;
+  std::map<std::string, std::vector<proto::Diagnostic>> out;
+  out[doc.document.uri];
   for (const Problem& p : a.problems()) {
-    const std::string uri = s.uri_of(d, a, p.at.file);
-    nlohmann::json diagnostic = {
-        {"range", s.range_of(a, p.at)},
-        {"severity", static_cast<int>(p.severity)},
-        {"source", "rulc"},
-        {"code", a.status()},
-        {"message", p.message},
-    };
-    if (!p.expected.empty())
-      diagnostic["relatedInformation"] = nlohmann::json::array(
-          {{{"location", {{"uri", uri}, {"range", diagnostic["range"]}}},
-            {"message", expected_text(p.expected)}}});
+    const std::string uri = doc.uri(p.at.file);
+    proto::Diagnostic diagnostic{doc.range(p.at),
+                                 p.severity == Severity::Error ? proto::DiagnosticSeverity::Error
+                                                               : proto::DiagnosticSeverity::Warning,
+                                 a.status(), p.message, {}};
+    if (!p.expected.empty()) diagnostic.relatedInformation.push_back({{uri, diagnostic.range}, expected_text(p.expected)});
     if (p.include_line) {
       // the include line of the document shows what went wrong in the file it includes
-      nlohmann::json copy = diagnostic;
-      copy["range"] = s.range_of(a, Span{0, *p.include_line, std::nullopt, 0});
-      copy["relatedInformation"] = nlohmann::json::array(
-          {{{"location", {{"uri", uri}, {"range", diagnostic["range"]}}},
-            {"message", "in " + a.files()[static_cast<std::size_t>(p.at.file)].name}}});
-      out[d.uri].push_back(std::move(copy));
+      proto::Diagnostic copy = diagnostic;
+      copy.range = doc.range(Span{0, *p.include_line, std::nullopt, 0});
+      copy.relatedInformation = {{{uri, diagnostic.range}, "in " + a.files()[static_cast<std::size_t>(p.at.file)].name}};
+      out[doc.document.uri].push_back(std::move(copy));
     }
     out[uri].push_back(std::move(diagnostic));
   }

@@ -3,19 +3,16 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
-#include <nlohmann/json.hpp>
+#include "lsp/features.h"
+#include "lsp/protocol.h"
 
 namespace rul_lsp {
 
-class Server;
-class Analysis;
-struct Document;
-
-// The diagnostics of each URI the analysis of d reports on; the document's own URI is
+// The diagnostics of each URI the document's analysis reports on; the document's own URI is
 // always among them.
-std::map<std::string, nlohmann::json> diagnostics_by_uri(const Server& s, const Document& d,
-                                                        const Analysis& a);
+std::map<std::string, std::vector<proto::Diagnostic>> diagnostics_by_uri(const OpenDocument& doc);
 // "expected ';' or '}'" for the token codes the parser wanted.
 std::string expected_text(const std::vector<int>& codes);
 

@@ -7,9 +7,6 @@
 namespace rul_lsp {
 namespace {
 
-// Protocol symbol kinds.
-constexpr int kFunction = 12, kVariable = 13, kConstant = 14, kEvent = 24, kKey = 20;
-
 // The first condition of the rule at offset: the text inside "if (" up to the first
 // "&&", "||" or ")" outside parentheses, on one line at most.
 std::string first_condition(std::string_view text, std::size_t offset) {
@@ -30,12 +27,12 @@ std::string first_condition(std::string_view text, std::size_t offset) {
   return cond;
 }
 
-json document_symbols(Server& s, const json& params) {
-  const auto a = s.analysis_of(document_of(s, params));
-  const LineIndex& lines = a->files()[0].lines;
-  const auto& items = a->items();
-  const auto& names = a->names();
-  json out = json::array();
+std::vector<proto::DocumentSymbol> document_symbols(const OpenDocument& doc, const proto::DocumentParams&) {
+  const Analysis& a = doc.analysis;
+  const LineIndex& lines = doc.lines();
+  const auto& items = a.items();
+  const auto& names = a.names();
+  std::vector<proto::DocumentSymbol> out;
   std::size_t next_name = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
@@ -47,15 +44,13 @@ json document_symbols(Server& s, const json& params) {
         end = Position{items[k].at.line, *items[k].at.column};
         break;
       }
-    const Span first = item.at;
-    json range = {{"start", s.range_of(*a, first)["start"]},
-                  {"end", {{"line", end.line}, {"character", lines.column(end.line, end.character, s.encoding())}}}};
+    const proto::Range range{doc.range(item.at).start, doc.convert.to_proto(lines, end)};
     std::string name;
-    int kind = kEvent;
-    json selection = s.range_of(*a, first);
+    proto::SymbolKind kind = proto::SymbolKind::Event;
+    proto::Range selection = doc.range(item.at);
     if (item.code == rulc::T_IF) {
       const std::size_t offset = lines.line_start(item.at.line) + *item.at.column;
-      name = "if (" + first_condition(*a->files()[0].text, offset) + ")";
+      name = "if (" + first_condition(*a.files()[0].text, offset) + ")";
     } else {
       // the name the declaration defines: its first definition after the item's start
       while (next_name < names.size() &&
@@ -66,23 +61,23 @@ json document_symbols(Server& s, const json& params) {
       if (next_name == names.size()) continue;
       const NameUse& n = names[next_name++];
       name = std::string(n.symbol->sname.view());
-      selection = s.range_of(*a, n.at);
-      kind = item.code == rulc::T_MACRO      ? kFunction
-             : item.code == rulc::T_CONSTANT ? kConstant
-             : item.code == rulc::T_ALIAS    ? kKey
-                                             : kVariable;
+      selection = doc.range(n.at);
+      kind = item.code == rulc::T_MACRO      ? proto::SymbolKind::Function
+             : item.code == rulc::T_CONSTANT ? proto::SymbolKind::Constant
+             : item.code == rulc::T_ALIAS    ? proto::SymbolKind::Key
+                                             : proto::SymbolKind::Variable;
     }
     if (name.empty()) continue;
-    out.push_back({{"name", name}, {"kind", kind}, {"range", range}, {"selectionRange", selection}});
+    out.push_back({name, kind, range, selection});
   }
   return out;
 }
 
 }  // namespace
 
-void add_document_symbols(Server& s) {
-  s.capabilities()["documentSymbolProvider"] = true;
-  s.on_request("textDocument/documentSymbol", [&s](const json& p) { return document_symbols(s, p); });
+void add_document_symbols(Requests& r) {
+  r.capabilities.documentSymbolProvider = true;
+  r.add_about_document<proto::DocumentParams>("textDocument/documentSymbol", document_symbols);
 }
 
 }  // namespace rul_lsp

@@ -8,7 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "lsp/analysis.h"
-#include "lsp/positions.h"
+#include "lsp/converter.h"
+#include "lsp/protocol.h"
 
 namespace rul_lsp {
 
@@ -25,10 +26,12 @@ class DocumentStore {
  public:
   Document& open(const std::string& uri, const std::string& path, std::string text,
                  std::int64_t version);
-  // Applies textDocument/didChange's contentChanges: whole texts or ranges. The lines of
-  // the text before the first change come from its analysis where it has one. Throws
-  // std::invalid_argument for a change that is not one.
-  // A whole text is moved out of changes.
+  // Applies textDocument/didChange's contentChanges in order: whole texts or ranges. The
+  // lines of the text before the first change come from its analysis where it has one.
+  Document& change(const std::string& uri, std::vector<proto::TextDocumentContentChangeEvent> changes,
+                   std::int64_t version, const Converter& convert);
+  // The same with the changes as the message gives them, their texts moved out of it;
+  // throws std::invalid_argument for a change that is not one, before anything changes.
   Document& change(const std::string& uri, nlohmann::json& changes, std::int64_t version,
                    Encoding encoding);
   void close(const std::string& uri);

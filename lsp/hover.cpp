@@ -7,6 +7,7 @@
 #include "compiler/rulc.h"
 #include "lsp/features.h"
 #include "lsp/reference.h"
+#include "lsp/symbol_text.h"
 
 namespace rul_lsp {
 namespace {
@@ -27,15 +28,6 @@ std::string statement_markdown(std::string_view word, bool condition) {
     md += entry_markdown(*e);
   }
   return md;
-}
-
-const char* type_name(rulc::ParamType t) {
-  switch (t) {
-    case rulc::ParamType::Number: return "number";
-    case rulc::ParamType::String: return "string";
-    case rulc::ParamType::Variable: return "variable";
-  }
-  return "";
 }
 
 std::string symbol_markdown(const Analysis& a, const rulc::Symbol& s) {
@@ -68,12 +60,8 @@ std::string symbol_markdown(const Analysis& a, const rulc::Symbol& s) {
             " of its macro";
       break;
     default:
-      if (const auto* parameters = a.parameters(&s)) {
-        md += "macro `" + name + "(";
-        for (std::size_t i = 0; i < parameters->size(); ++i)
-          md += (i ? ", " : "") + std::string(type_name((*parameters)[i]->ptype)) + " " +
-                std::string((*parameters)[i]->sname.view());
-        md += ")`";
+      if (const auto macro = macro_signature(a, s)) {
+        md += "macro `" + macro->label + "`";
       } else {
         md += "`" + name + "`";
       }
@@ -89,60 +77,30 @@ std::string symbol_markdown(const Analysis& a, const rulc::Symbol& s) {
   return md;
 }
 
-json hover(Server& server, const json& params) {
-  const At at = at_position(server, params);
-  const Analysis& a = *at.analysis;
-  const std::string_view line = a.files()[0].lines.line(at.position.line);
+std::optional<proto::Hover> hover(const OpenDocument& doc, const proto::TextDocumentPositionParams& params) {
+  const Analysis& a = doc.analysis;
+  const Position at = doc.position(params.position);
+  const std::string_view line = doc.lines().line(at.line);
   std::size_t begin = 0;
-  const std::string_view word = word_at(line, at.position.character, &begin);
+  const std::string_view word = word_at(line, at.character, &begin);
   std::string md;
   std::size_t length = word.size();
-  if (const NameUse* n = a.name_at(at.position.line, at.position.character)) {
+  if (const NameUse* n = a.name_at(at.line, at.character)) {
     md = symbol_markdown(a, *n->symbol);
     begin = *n->at.column;
     length = n->at.length;
   } else if (!word.empty()) {
     md = statement_markdown(word, in_condition(line, begin));
   }
-  if (md.empty()) return nullptr;
-  return {{"contents", {{"kind", "markdown"}, {"value", md}}},
-          {"range", server.range_of(a, Span{0, at.position.line, begin, length})}};
+  if (md.empty()) return std::nullopt;
+  return proto::Hover{{md}, doc.range(Span{0, at.line, begin, length})};
 }
 
 }  // namespace
 
-std::string_view word_at(std::string_view line, std::size_t column, std::size_t* begin) {
-  std::size_t b = std::min(column, line.size()), e = b;
-  while (b > 0 && tarsel::is_name_char(line[b - 1])) --b;
-  while (e < line.size() && tarsel::is_name_char(line[e])) ++e;
-  // a name starts with a letter
-  while (b < e && !tarsel::is_name_letter(line[b])) ++b;
-  if (begin) *begin = b;
-  return line.substr(b, e - b);
-}
-
-Document& document_of(Server& s, const json& params) {
-  Document* d = s.documents().find(params.at("textDocument").at("uri").get<std::string>());
-  if (!d) throw RequestError{kInvalidParams, "the document is not open"};
-  return *d;
-}
-
-At at_position(Server& s, const json& params) {
-  Document& d = document_of(s, params);
-  At at{&d, s.analysis_of(d), {}};
-  const json& p = params.at("position");
-  const auto line = p.at("line").get<std::int64_t>();
-  const auto character = p.at("character").get<std::int64_t>();
-  if (line < 0 || character < 0) throw RequestError{kInvalidParams, "a negative position"};
-  const LineIndex& lines = at.analysis->files()[0].lines;
-  at.position = lines.at(lines.offset(Position{static_cast<std::size_t>(line), static_cast<std::size_t>(character)},
-                                      s.encoding()));
-  return at;
-}
-
-void add_hover(Server& s) {
-  s.capabilities()["hoverProvider"] = true;
-  s.on_request("textDocument/hover", [&s](const json& params) { return hover(s, params); });
+void add_hover(Requests& r) {
+  r.capabilities.hoverProvider = true;
+  r.add_about_document<proto::TextDocumentPositionParams>("textDocument/hover", hover);
 }
 
 }  // namespace rul_lsp

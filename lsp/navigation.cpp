@@ -8,40 +8,38 @@
 namespace rul_lsp {
 namespace {
 
-const NameUse* name_at(const At& at) {
-  return at.analysis->name_at(at.position.line, at.position.character);
+using proto::ErrorCode;
+using proto::RequestError;
+
+const NameUse* name_at(const OpenDocument& doc, const proto::Position& p) {
+  const Position at = doc.position(p);
+  return doc.analysis.name_at(at.line, at.character);
 }
 
-json location(Server& s, const At& at, const NameUse& n) {
-  return {{"uri", s.uri_of(*at.document, *at.analysis, n.at.file)}, {"range", s.range_of(*at.analysis, n.at)}};
+std::optional<proto::Location> definition(const OpenDocument& doc, const proto::TextDocumentPositionParams& params) {
+  const NameUse* n = name_at(doc, params.position);
+  if (!n) return std::nullopt;
+  const NameUse* d = doc.analysis.definition_of(n->symbol);
+  if (!d) return std::nullopt;
+  return doc.location(d->at);
 }
 
-json definition(Server& s, const json& params) {
-  const At at = at_position(s, params);
-  const NameUse* n = name_at(at);
-  if (!n) return nullptr;
-  const NameUse* d = at.analysis->definition_of(n->symbol);
-  return d ? location(s, at, *d) : json(nullptr);
-}
-
-json references(Server& s, const json& params) {
-  const At at = at_position(s, params);
-  const NameUse* n = name_at(at);
-  if (!n) return nullptr;
-  const json* context = params.contains("context") ? &params["context"] : nullptr;
-  const bool declarations = context && context->value("includeDeclaration", false);
-  json out = json::array();
-  for (const NameUse& u : at.analysis->names())
-    if (u.symbol == n->symbol && u.at.column && (declarations || !u.definition)) out.push_back(location(s, at, u));
+std::optional<std::vector<proto::Location>> references(const OpenDocument& doc, const proto::ReferenceParams& params) {
+  const NameUse* n = name_at(doc, params.position);
+  if (!n) return std::nullopt;
+  std::vector<proto::Location> out;
+  for (const NameUse& u : doc.analysis.names())
+    if (u.symbol == n->symbol && u.at.column && (params.includeDeclaration || !u.definition))
+      out.push_back(doc.location(u.at));
   return out;
 }
 
 // The name to rename at the position, refused for a predefined one.
-const NameUse& renamable(const At& at) {
-  const NameUse* n = name_at(at);
-  if (!n) throw RequestError{kRequestFailed, "no name to rename here"};
+const NameUse& renamable(const OpenDocument& doc, const proto::Position& p) {
+  const NameUse* n = name_at(doc, p);
+  if (!n) throw RequestError{ErrorCode::RequestFailed, "no name to rename here"};
   if (n->symbol->defined == rulc::DEF_SYSTEM)
-    throw RequestError{kRequestFailed, std::string(n->symbol->sname.view()) + " is a predefined name and keeps it"};
+    throw RequestError{ErrorCode::RequestFailed, std::string(n->symbol->sname.view()) + " is a predefined name and keeps it"};
   return *n;
 }
 
@@ -49,40 +47,36 @@ bool valid_name(const std::string& name) {
   return tarsel::is_name_text(name) && !tarsel::is_keyword(name);
 }
 
-json prepare_rename(Server& s, const json& params) {
-  const At at = at_position(s, params);
-  const NameUse& n = renamable(at);
-  return {{"range", s.range_of(*at.analysis, n.at)}, {"placeholder", std::string(n.symbol->sname.view())}};
+proto::PrepareRenameResult prepare_rename(const OpenDocument& doc, const proto::TextDocumentPositionParams& params) {
+  const NameUse& n = renamable(doc, params.position);
+  return {doc.range(n.at), std::string(n.symbol->sname.view())};
 }
 
-json rename(Server& s, const json& params) {
-  const At at = at_position(s, params);
-  const NameUse& n = renamable(at);
-  const std::string name = params.at("newName").get<std::string>();
-  if (!valid_name(name)) throw RequestError{kRequestFailed, "\"" + name + "\" is not a name a program can use"};
-  json changes = json::object();
-  for (const NameUse& u : at.analysis->names()) {
+proto::WorkspaceEdit rename(const OpenDocument& doc, const proto::RenameParams& params) {
+  const NameUse& n = renamable(doc, params.position);
+  const std::string& name = params.newName;
+  if (!valid_name(name)) throw RequestError{ErrorCode::RequestFailed, "\"" + name + "\" is not a name a program can use"};
+  proto::WorkspaceEdit out;
+  for (const NameUse& u : doc.analysis.names()) {
     if (u.symbol != n.symbol || !u.at.column) continue;
-    const std::string uri = s.uri_of(*at.document, *at.analysis, u.at.file);
-    json edit = {{"range", s.range_of(*at.analysis, u.at)}, {"newText", name}};
+    const proto::TextEdit edit{doc.range(u.at), name};
     // a file read twice (an include of itself) is edited once
-    json& edits = changes[uri];
-    if (!edits.is_array()) edits = json::array();
-    if (std::find(edits.begin(), edits.end(), edit) == edits.end()) edits.push_back(std::move(edit));
+    std::vector<proto::TextEdit>& edits = out.changes[doc.uri(u.at.file)];
+    if (std::find(edits.begin(), edits.end(), edit) == edits.end()) edits.push_back(edit);
   }
-  return {{"changes", changes}};
+  return out;
 }
 
 }  // namespace
 
-void add_navigation(Server& s) {
-  s.capabilities()["definitionProvider"] = true;
-  s.capabilities()["referencesProvider"] = true;
-  s.capabilities()["renameProvider"] = {{"prepareProvider", true}};
-  s.on_request("textDocument/definition", [&s](const json& p) { return definition(s, p); });
-  s.on_request("textDocument/references", [&s](const json& p) { return references(s, p); });
-  s.on_request("textDocument/prepareRename", [&s](const json& p) { return prepare_rename(s, p); });
-  s.on_request("textDocument/rename", [&s](const json& p) { return rename(s, p); });
+void add_navigation(Requests& r) {
+  r.capabilities.definitionProvider = true;
+  r.capabilities.referencesProvider = true;
+  r.capabilities.renameProvider = true;
+  r.add_about_document<proto::TextDocumentPositionParams>("textDocument/definition", definition);
+  r.add_about_document<proto::ReferenceParams>("textDocument/references", references);
+  r.add_about_document<proto::TextDocumentPositionParams>("textDocument/prepareRename", prepare_rename);
+  r.add_about_document<proto::RenameParams>("textDocument/rename", rename);
 }
 
 }  // namespace rul_lsp

@@ -32,43 +32,31 @@ void each_rule(const Analysis& a, F f) {
   }
 }
 
-json code_lens(Server& s, const json& params) {
-  const auto a = s.analysis_of(document_of(s, params));
-  json lenses = json::array();
-  if (const std::string total = total_text(*a); !total.empty())
-    lenses.push_back({{"range", s.range_of(*a, Span{0, 0, 0, 0})},
-                      {"command", {{"title", total}, {"command", ""}}}});
-  each_rule(*a, [&](const Item& item) {
-    lenses.push_back({{"range", s.range_of(*a, item.at)},
-                      {"command", {{"title", records_text(item.records)}, {"command", ""}}}});
-  });
+std::vector<proto::CodeLens> code_lens(const OpenDocument& doc, const proto::DocumentParams&) {
+  const Analysis& a = doc.analysis;
+  std::vector<proto::CodeLens> lenses;
+  if (const std::string total = total_text(a); !total.empty()) lenses.push_back({doc.range(Span{0, 0, 0, 0}), total});
+  each_rule(a, [&](const Item& item) { lenses.push_back({doc.range(item.at), records_text(item.records)}); });
   return lenses;
 }
 
-json inlay_hints(Server& s, const json& params) {
-  const auto a = s.analysis_of(document_of(s, params));
-  const auto first = params.at("range").at("start").at("line").get<std::int64_t>();
-  const auto last = params.at("range").at("end").at("line").get<std::int64_t>();
-  const LineIndex& lines = a->files()[0].lines;
-  json hints = json::array();
-  each_rule(*a, [&](const Item& item) {
+std::vector<proto::InlayHint> inlay_hints(const OpenDocument& doc, const proto::InlayHintParams& params) {
+  std::vector<proto::InlayHint> hints;
+  each_rule(doc.analysis, [&](const Item& item) {
     const auto line = static_cast<std::int64_t>(item.at.line);
-    if (line < first || line > last) return;
-    const std::size_t end = lines.column(item.at.line, lines.line(item.at.line).size(), s.encoding());
-    hints.push_back({{"position", {{"line", item.at.line}, {"character", end}}},
-                     {"label", records_text(item.records)},
-                     {"paddingLeft", true}});
+    if (line < params.first_line || line > params.last_line) return;
+    hints.push_back({doc.convert.line_end(doc.lines(), item.at.line), records_text(item.records)});
   });
   return hints;
 }
 
 }  // namespace
 
-void add_record_budget(Server& s) {
-  s.capabilities()["codeLensProvider"] = {{"resolveProvider", false}};
-  s.capabilities()["inlayHintProvider"] = true;
-  s.on_request("textDocument/codeLens", [&s](const json& p) { return code_lens(s, p); });
-  s.on_request("textDocument/inlayHint", [&s](const json& p) { return inlay_hints(s, p); });
+void add_record_budget(Requests& r) {
+  r.capabilities.codeLensProvider = true;
+  r.capabilities.inlayHintProvider = true;
+  r.add_about_document<proto::DocumentParams>("textDocument/codeLens", code_lens);
+  r.add_about_document<proto::InlayHintParams>("textDocument/inlayHint", inlay_hints);
 }
 
 }  // namespace rul_lsp

@@ -12,9 +12,9 @@ namespace {
 
 // The legend's types and modifiers, in order.
 enum TokenType { kKeyword, kFunction, kVariable, kParameter, kMacro, kEnumMember, kString, kNumber };
-constexpr const char* kTypes[] = {"keyword", "function", "variable", "parameter", "macro", "enumMember", "string", "number"};
+const char* const kTypes[] = {"keyword", "function", "variable", "parameter", "macro", "enumMember", "string", "number"};
 enum TokenModifier { kDeclaration = 1, kReadonly = 2, kDefaultLibrary = 4 };
-constexpr const char* kModifiers[] = {"declaration", "readonly", "defaultLibrary"};
+const char* const kModifiers[] = {"declaration", "readonly", "defaultLibrary"};
 
 // A statement word is a function of the controller; the others are keywords.
 int word_type(int code) {
@@ -42,44 +42,42 @@ int modifiers_of(const NameUse& n) {
   return m;
 }
 
-json semantic_tokens(Server& s, const json& params) {
-  const auto a = s.analysis_of(document_of(s, params));
-  const LineIndex& lines = a->files()[0].lines;
+proto::SemanticTokens semantic_tokens(const OpenDocument& doc, const proto::DocumentParams&) {
+  const Analysis& a = doc.analysis;
   std::vector<const NameUse*> uses;
-  for (const NameUse& n : a->names())
+  for (const NameUse& n : a.names())
     if (n.at.file == 0 && n.at.column && n.at.length > 0) uses.push_back(&n);
   auto before = [](const NameUse* x, const NameUse* y) {
     return std::pair(x->at.line, *x->at.column) < std::pair(y->at.line, *y->at.column);
   };
   std::stable_sort(uses.begin(), uses.end(), before);
-  json data = json::array();
+  proto::SemanticTokens out;
+  std::vector<std::size_t>& data = out.data;
   std::size_t line = 0, column = 0;
   const NameUse* last = nullptr;
   for (const NameUse* n : uses) {
     // a document that includes itself reads its names more than once
     if (last && !before(last, n)) continue;
     last = n;
-    const std::size_t begin = lines.column(n->at.line, *n->at.column, s.encoding());
-    const std::size_t end = lines.column(n->at.line, *n->at.column + n->at.length, s.encoding());
+    const proto::Range r = doc.range(n->at);
+    const std::size_t begin = r.start.character, end = r.end.character;
     data.push_back(n->at.line - line);
     data.push_back(n->at.line == line ? begin - column : begin);
     data.push_back(end - begin);
-    data.push_back(type_of(*a, *n));
-    data.push_back(modifiers_of(*n));
+    data.push_back(static_cast<std::size_t>(type_of(a, *n)));
+    data.push_back(static_cast<std::size_t>(modifiers_of(*n)));
     line = n->at.line;
     column = begin;
   }
-  return {{"data", data}};
+  return out;
 }
 
 }  // namespace
 
-void add_semantic_tokens(Server& s) {
-  s.capabilities()["semanticTokensProvider"] = {
-      {"legend", {{"tokenTypes", kTypes}, {"tokenModifiers", kModifiers}}},
-      {"full", true},
-  };
-  s.on_request("textDocument/semanticTokens/full", [&s](const json& p) { return semantic_tokens(s, p); });
+void add_semantic_tokens(Requests& r) {
+  r.capabilities.semanticTokensProvider = proto::SemanticTokensLegend{
+      {std::begin(kTypes), std::end(kTypes)}, {std::begin(kModifiers), std::end(kModifiers)}};
+  r.add_about_document<proto::DocumentParams>("textDocument/semanticTokens/full", semantic_tokens);
 }
 
 }  // namespace rul_lsp

@@ -6,43 +6,29 @@
 
 #include "common/config.h"
 #include "lsp/diagnostics.h"
-#include "lsp/features.h"
 #include "lsp/json_parse.h"
 #include "lsp/uri.h"
 
 namespace rul_lsp {
-namespace {
 
-// Texts may hold bytes that are no UTF-8 (a source is bytes); they go out replaced.
-std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+using proto::ErrorCode;
+using proto::MessageType;
+using proto::RequestError;
 
-const json* member(const json& j, const char* name) {
-  if (!j.is_object()) return nullptr;
-  auto it = j.find(name);
-  return it == j.end() ? nullptr : &*it;
-}
-
-std::string uri_param(const json& params) {
-  const json& uri = params.at("textDocument").at("uri");
-  if (!uri.is_string()) throw RequestError{kInvalidParams, "textDocument.uri is not a string"};
-  return uri.get<std::string>();
-}
-
-}  // namespace
-
-Server::Server(std::function<void(const std::string&)> send) : send_(std::move(send)) {
-  requests_["initialize"] = [this](const json& p) { return initialize(p); };
-  requests_["shutdown"] = [this](const json&) {
+Server::Server(std::function<void(const std::string&)> send)
+    : send_(std::move(send)), requests_([this](const std::string& uri) { return open(uri); }) {
+  requests_.add("initialize", [this](const json& p) { return json(initialize(p)); });
+  requests_.add("shutdown", [this](const json&) {
     shut_down_ = true;
     return json(nullptr);
-  };
-  capabilities_["textDocumentSync"] = {{"openClose", true}, {"change", 2}};
-  add_hover(*this);
-  add_completion(*this);
-  add_record_budget(*this);
-  add_navigation(*this);
-  add_document_symbols(*this);
-  add_semantic_tokens(*this);
+  });
+  requests_.capabilities.change = proto::TextDocumentSyncKind::Incremental;
+  add_hover(requests_);
+  add_completion(requests_);
+  add_record_budget(requests_);
+  add_navigation(requests_);
+  add_document_symbols(requests_);
+  add_semantic_tokens(requests_);
 }
 
 void Server::handle(std::string body, bool more_waiting) {
@@ -61,55 +47,48 @@ void Server::dispatch(std::string body) {
   json message = parse_json(body);
   std::string().swap(body);
   if (message.is_discarded()) {
-    respond_error(nullptr, kParseError, "the message is no JSON");
+    respond_error(nullptr, ErrorCode::ParseError, "the message is no JSON");
     return;
   }
-  const json* method = member(message, "method");
-  const json* id = member(message, "id");
-  if (id && !(id->is_number_integer() || id->is_string())) {
-    respond_error(nullptr, kInvalidRequest, "the id is neither a number nor a string");
-    return;
+  proto::Incoming in = proto::read_incoming(message);
+  switch (in.kind) {
+    case proto::Incoming::Kind::Request: request(in.id, in.method, in.params); break;
+    case proto::Incoming::Kind::Notification: notification(in.method, in.params); break;
+    case proto::Incoming::Kind::Response: break;  // nothing waits for one
+    case proto::Incoming::Kind::Invalid: respond_error(in.id, ErrorCode::InvalidRequest, in.problem); break;
   }
-  if (!method || !method->is_string()) {
-    // a response to a request of ours: nothing waits for one
-    if (id && (member(message, "result") || member(message, "error"))) return;
-    respond_error(id ? *id : json(nullptr), kInvalidRequest, "a message without a method");
-    return;
-  }
-  auto params = message.find("params");
-  json none = json::object();
-  if (id) request(*id, method->get<std::string>(), params != message.end() ? *params : none);
-  else notification(method->get<std::string>(), params != message.end() ? *params : none);
 }
 
-void Server::damaged(const std::string& problem) { log(1, "rul-lsp: " + problem); }
+void Server::damaged(const std::string& problem) { log(MessageType::Error, "rul-lsp: " + problem); }
 
 void Server::request(const json& id, const std::string& method, const json& params) {
   if (!initialized_ && method != "initialize") {
-    respond_error(id, kServerNotInitialized, "initialize comes first");
+    respond_error(id, ErrorCode::ServerNotInitialized, "initialize comes first");
     return;
   }
   if (initialized_ && method == "initialize") {
-    respond_error(id, kInvalidRequest, "the server is initialized already");
+    respond_error(id, ErrorCode::InvalidRequest, "the server is initialized already");
     return;
   }
   if (shut_down_) {
-    respond_error(id, kInvalidRequest, "the server is shut down");
+    respond_error(id, ErrorCode::InvalidRequest, "the server is shut down");
     return;
   }
-  auto it = requests_.find(method);
-  if (it == requests_.end()) {
-    respond_error(id, kMethodNotFound, "unknown method " + method);
+  const Requests::Handler* handler = requests_.find(method);
+  if (!handler) {
+    respond_error(id, ErrorCode::MethodNotFound, "unknown method " + method);
     return;
   }
   try {
-    respond(id, it->second(params));
+    respond(id, (*handler)(params));
   } catch (const RequestError& e) {
     respond_error(id, e.code, e.message);
+  } catch (const proto::InvalidParams& e) {
+    respond_error(id, ErrorCode::InvalidParams, e.what());
   } catch (const json::exception& e) {
-    respond_error(id, kInvalidParams, std::string("invalid params: ") + e.what());
+    respond_error(id, ErrorCode::InvalidParams, std::string("invalid params: ") + e.what());
   } catch (const std::exception& e) {
-    respond_error(id, kInternalError, e.what());
+    respond_error(id, ErrorCode::InternalError, e.what());
   }
 }
 
@@ -126,50 +105,35 @@ void Server::notification(const std::string& method, json& params) {
     else if (method == "workspace/didChangeWatchedFiles") files_changed(params);
     // initialized, $/cancelRequest, didSave and the like need nothing
   } catch (const RequestError& e) {
-    log(1, method + ": " + e.message);
+    log(MessageType::Error, method + ": " + e.message);
   } catch (const std::exception& e) {
-    log(1, method + ": " + e.what());
+    log(MessageType::Error, method + ": " + e.what());
   }
 }
 
-void Server::respond(const json& id, json result) {
-  send_(dump({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}));
+void Server::respond(const json& id, json result) { send_(proto::response_body(id, std::move(result))); }
+
+void Server::respond_error(const json& id, ErrorCode code, const std::string& message) {
+  send_(proto::error_body(id, code, message));
 }
 
-void Server::respond_error(const json& id, int code, const std::string& message) {
-  send_(dump({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}}));
+void Server::log(MessageType type, const std::string& message) {
+  notify("window/logMessage", proto::LogMessageParams{type, message});
 }
 
-void Server::notify(const std::string& method, json params) {
-  send_(dump({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}}));
-}
-
-void Server::log(int type, const std::string& message) {
-  notify("window/logMessage", {{"type", type}, {"message", message}});
-}
-
-json Server::initialize(const json& params) {
-  const json* capabilities = member(params, "capabilities");
-  if (const json* general = capabilities ? member(*capabilities, "general") : nullptr)
-    if (const json* encodings = member(*general, "positionEncodings"); encodings && encodings->is_array())
-      for (const json& e : *encodings)
-        if (e == "utf-8") encoding_ = Encoding::Utf8;
+proto::InitializeResult Server::initialize(const json& params) {
+  const auto p = params.get<proto::InitializeParams>();
+  convert_ = Converter::agreed(p.positionEncodings);
   std::optional<std::string> folder;
-  if (const json* folders = member(params, "workspaceFolders"); folders && folders->is_array() && !folders->empty())
-    folder = uri_to_path(folders->at(0).at("uri").get<std::string>());
-  else if (const json* root = member(params, "rootUri"); root && root->is_string())
-    folder = uri_to_path(root->get<std::string>());
-  else if (const json* path = member(params, "rootPath"); path && path->is_string())
-    folder = path->get<std::string>();
+  if (p.workspaceFolder) folder = convert_.path(*p.workspaceFolder);
+  else if (p.rootUri) folder = convert_.path(*p.rootUri);
+  else if (p.rootPath) folder = *p.rootPath;
   if (folder) folder_ = *folder;
   while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
   initialized_ = true;
-  json offered = capabilities_;
-  offered["positionEncoding"] = encoding_ == Encoding::Utf8 ? "utf-8" : "utf-16";
-  return {
-      {"capabilities", offered},
-      {"serverInfo", {{"name", "rul-lsp"}, {"version", std::string(tarsel::program_version)}}},
-  };
+  proto::InitializeResult result{requests_.capabilities, "rul-lsp", std::string(tarsel::program_version)};
+  result.capabilities.positionEncoding = convert_.encoding_name();
+  return result;
 }
 
 std::string Server::folder_for(const std::string& path) const {
@@ -188,62 +152,42 @@ std::shared_ptr<Analysis> Server::analysis_of(Document& d) {
   return d.analysis;
 }
 
-std::string Server::uri_of(const Document& d, const Analysis& a, int file) const {
-  if (file == 0) return d.uri;
-  return path_to_uri(a.files()[static_cast<std::size_t>(file)].path);
-}
-
-json Server::range_of(const Analysis& a, const Span& s) const {
-  const SourceFile& f = a.files()[static_cast<std::size_t>(s.file)];
-  std::size_t begin = 0, end = 0;
-  if (f.text) {
-    if (s.column) {
-      begin = f.lines.column(s.line, *s.column, encoding_);
-      end = f.lines.column(s.line, *s.column + s.length, encoding_);
-    } else {
-      end = f.lines.column(s.line, f.lines.line(s.line).size(), encoding_);
-    }
-  }
-  return {{"start", {{"line", s.line}, {"character", begin}}},
-          {"end", {{"line", s.line}, {"character", end}}}};
+OpenDocument Server::open(const std::string& uri) {
+  Document* d = documents_.find(uri);
+  if (!d) throw RequestError{ErrorCode::InvalidParams, "the document is not open"};
+  std::shared_ptr<Analysis> a = analysis_of(*d);
+  return OpenDocument{*d, a, *a, convert_};
 }
 
 void Server::did_open(json& params) {
-  json& item = params.at("textDocument");
-  const std::string uri = item.at("uri").get<std::string>();
+  proto::TextDocumentItem item;
+  proto::take(params, item);
   // a document not yet saved (untitled:) goes by its URI, its includes read from the
   // workspace folder
-  const std::string path = uri_to_path(uri).value_or(uri);
-  json& text = item.at("text");
-  Document& d = documents_.open(uri, path, text.is_string() ? std::move(text.get_ref<std::string&>()) : text.get<std::string>(),
-                                item.contains("version") ? item["version"].get<std::int64_t>() : 0);
+  const std::string path = convert_.path(item.uri).value_or(item.uri);
+  Document& d = documents_.open(item.uri, path, std::move(item.text), item.version);
   analyse_and_publish(d);
 }
 
 void Server::did_change(json& params) {
-  const std::string uri = uri_param(params);
-  const json* version = member(params.at("textDocument"), "version");
-  Document* d = documents_.find(uri);
-  if (!d) throw RequestError{kInvalidParams, "the document is not open: " + uri};
-  try {
-    documents_.change(uri, params.at("contentChanges"),
-                      version && version->is_number_integer() ? version->get<std::int64_t>() : d->version + 1,
-                      encoding_);
-  } catch (const std::invalid_argument& e) {
-    throw RequestError{kInvalidParams, e.what()};
-  }
-  changed_.insert(uri);
+  const auto id = params.at("textDocument").get<proto::VersionedTextDocumentIdentifier>();
+  Document* d = documents_.find(id.uri);
+  if (!d) throw RequestError{ErrorCode::InvalidParams, "the document is not open: " + id.uri};
+  std::vector<proto::TextDocumentContentChangeEvent> changes;
+  proto::take(params.at("contentChanges"), changes);
+  documents_.change(id.uri, std::move(changes), id.version.value_or(d->version + 1), convert_);
+  changed_.insert(id.uri);
 }
 
 void Server::did_close(const json& params) {
-  const std::string uri = uri_param(params);
+  const std::string uri = params.at("textDocument").get<proto::VersionedTextDocumentIdentifier>().uri;
   Document* d = documents_.find(uri);
   if (!d) return;
   const std::string path = d->path;
   changed_.erase(uri);
   // its diagnostics go with it
   for (const std::string& published : d->published)
-    notify("textDocument/publishDiagnostics", {{"uri", published}, {"diagnostics", json::array()}});
+    notify("textDocument/publishDiagnostics", proto::PublishDiagnosticsParams{published, {}, std::nullopt});
   documents_.close(uri);
   for (auto& [other_uri, other] : documents_.all())
     if (other.analysis && other.analysis->reads(path)) {
@@ -254,8 +198,8 @@ void Server::did_close(const json& params) {
 
 // An include file changed on disk: the documents that read it are analysed again.
 void Server::files_changed(const json& params) {
-  for (const json& change : params.at("changes")) {
-    const auto path = uri_to_path(change.at("uri").get<std::string>());
+  for (const std::string& changed : params.get<proto::DidChangeWatchedFilesParams>().uris) {
+    const auto path = convert_.path(changed);
     if (!path) continue;
     for (auto& [uri, d] : documents_.all())
       if (d.path != *path && d.analysis && d.analysis->reads(*path)) {
@@ -279,22 +223,22 @@ void Server::analyse_and_publish(Document& d) {
 }
 
 void Server::publish(Document& d) {
-  std::map<std::string, json> by_uri = diagnostics_by_uri(*this, d, *d.analysis);
+  auto by_uri = diagnostics_by_uri(OpenDocument{d, d.analysis, *d.analysis, convert_});
   std::vector<std::string> published;
   for (auto& [uri, diagnostics] : by_uri) {
     // an open include file has diagnostics of its own
     if (uri != d.uri) {
-      const auto path = uri_to_path(uri);
+      const auto path = convert_.path(uri);
       if (path && documents_.find_path(*path)) continue;
     }
-    json params = {{"uri", uri}, {"diagnostics", std::move(diagnostics)}};
-    if (uri == d.uri) params["version"] = d.version;
-    notify("textDocument/publishDiagnostics", std::move(params));
+    notify("textDocument/publishDiagnostics",
+           proto::PublishDiagnosticsParams{uri, std::move(diagnostics),
+                                           uri == d.uri ? std::optional(d.version) : std::nullopt});
     published.push_back(uri);
   }
   for (const std::string& old : d.published)
     if (!by_uri.count(old))
-      notify("textDocument/publishDiagnostics", {{"uri", old}, {"diagnostics", json::array()}});
+      notify("textDocument/publishDiagnostics", proto::PublishDiagnosticsParams{old, {}, std::nullopt});
   d.published = std::move(published);
 }
 

@@ -11,29 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lsp/converter.h"
 #include "lsp/documents.h"
-#include "lsp/positions.h"
+#include "lsp/features.h"
+#include "lsp/protocol.h"
 
 namespace rul_lsp {
 
 using json = nlohmann::json;
-
-// JSON-RPC and protocol error codes.
-enum ErrorCode : int {
-  kParseError = -32700,
-  kInvalidRequest = -32600,
-  kMethodNotFound = -32601,
-  kInvalidParams = -32602,
-  kInternalError = -32603,
-  kServerNotInitialized = -32002,
-  kRequestFailed = -32803,
-};
-
-// A request that cannot be answered with a result.
-struct RequestError {
-  int code;
-  std::string message;
-};
 
 class Server {
  public:
@@ -50,21 +35,7 @@ class Server {
   bool exited() const { return exited_; }
   int exit_status() const { return shut_down_ ? 0 : 1; }
 
-  Encoding encoding() const { return encoding_; }
-  DocumentStore& documents() { return documents_; }
-  // The analysis of an open document, made now if the text changed since.
-  std::shared_ptr<Analysis> analysis_of(Document& d);
-  // The URI of a file an analysis read.
-  std::string uri_of(const Document& d, const Analysis& a, int file) const;
-  // A protocol range of a span.
-  json range_of(const Analysis& a, const Span& s) const;
-
-  void log(int type, const std::string& message);
-
-  using Handler = std::function<json(const json& params)>;
-  void on_request(const std::string& method, Handler handler) { requests_[method] = std::move(handler); }
-  // What initialize answers the client can ask for; features add theirs.
-  json& capabilities() { return capabilities_; }
+  void log(proto::MessageType type, const std::string& message);
 
  private:
   // Parses body and lets it go: what the handlers need they move out of the parsed message.
@@ -72,10 +43,17 @@ class Server {
   void request(const json& id, const std::string& method, const json& params);
   void notification(const std::string& method, json& params);
   void respond(const json& id, json result);
-  void respond_error(const json& id, int code, const std::string& message);
-  void notify(const std::string& method, json params);
+  void respond_error(const json& id, proto::ErrorCode code, const std::string& message);
+  template <class Params>
+  void notify(const std::string& method, const Params& params) {
+    send_(proto::notification_body(method, params));
+  }
 
-  json initialize(const json& params);
+  proto::InitializeResult initialize(const json& params);
+  // The open document of a URI with its analysis; a request error when it is not open.
+  OpenDocument open(const std::string& uri);
+  // The analysis of an open document, made now if the text changed since.
+  std::shared_ptr<Analysis> analysis_of(Document& d);
   void did_open(json& params);
   void did_change(json& params);
   void did_close(const json& params);
@@ -88,14 +66,13 @@ class Server {
   std::string folder_for(const std::string& path) const;
 
   std::function<void(const std::string&)> send_;
-  std::map<std::string, Handler> requests_;
+  Requests requests_;
   bool initialized_ = false;
   bool shut_down_ = false;
   bool exited_ = false;
-  Encoding encoding_ = Encoding::Utf16;
+  Converter convert_;
   std::string folder_;  // the workspace folder; empty: each document's own folder
   DocumentStore documents_;
-  json capabilities_ = json::object();
   std::set<std::string> changed_;  // URIs of documents changed and not yet analysed
 };
 

@@ -1,0 +1,238 @@
+// The protocol's shapes to JSON and back. A member the shape requires is read with at(), so
+// that a message without it is answered with the library's own words for what is missing.
+#include "lsp/protocol.h"
+
+namespace rul_lsp::proto {
+namespace {
+
+const json* member(const json& j, const char* name) {
+  if (!j.is_object()) return nullptr;
+  auto it = j.find(name);
+  return it == j.end() ? nullptr : &*it;
+}
+
+
+std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+}  // namespace
+
+void to_json(json& j, const Position& p) { j = {{"line", p.line}, {"character", p.character}}; }
+
+void from_json(const json& j, Position& p) {
+  const auto line = j.at("line").get<std::int64_t>();
+  const auto character = j.at("character").get<std::int64_t>();
+  if (line < 0 || character < 0) throw InvalidParams("a negative position");
+  p = Position{static_cast<std::size_t>(line), static_cast<std::size_t>(character)};
+}
+
+void to_json(json& j, const Range& r) { j = {{"start", r.start}, {"end", r.end}}; }
+
+void from_json(const json& j, Range& r) {
+  j.at("start").get_to(r.start);
+  j.at("end").get_to(r.end);
+}
+
+void to_json(json& j, const Location& l) { j = {{"uri", l.uri}, {"range", l.range}}; }
+
+Incoming read_incoming(json& message) {
+  Incoming in;
+  const json* method = member(message, "method");
+  const json* id = member(message, "id");
+  if (id && !(id->is_number_integer() || id->is_string())) {
+    in.problem = "the id is neither a number nor a string";
+    return in;
+  }
+  if (id) in.id = *id;
+  if (!method || !method->is_string()) {
+    // a response to a request of ours
+    if (id && (member(message, "result") || member(message, "error"))) in.kind = Incoming::Kind::Response;
+    else in.problem = "a message without a method";
+    return in;
+  }
+  in.kind = id ? Incoming::Kind::Request : Incoming::Kind::Notification;
+  in.method = method->get<std::string>();
+  auto params = message.find("params");
+  in.params = params != message.end() ? std::move(*params) : json::object();
+  return in;
+}
+
+std::string response_body(const json& id, json result) {
+  return dump({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+}
+
+std::string error_body(const json& id, ErrorCode code, const std::string& message) {
+  return dump({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+std::string notification_body(const std::string& method, json params) {
+  return dump({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
+}
+
+void from_json(const json& j, InitializeParams& p) {
+  const json* capabilities = member(j, "capabilities");
+  if (const json* general = capabilities ? member(*capabilities, "general") : nullptr)
+    if (const json* encodings = member(*general, "positionEncodings"); encodings && encodings->is_array())
+      for (const json& e : *encodings)
+        if (e.is_string()) p.positionEncodings.push_back(e.get<std::string>());
+  if (const json* folders = member(j, "workspaceFolders"); folders && folders->is_array() && !folders->empty())
+    p.workspaceFolder = folders->at(0).at("uri").get<std::string>();
+  else if (const json* root = member(j, "rootUri"); root && root->is_string())
+    p.rootUri = root->get<std::string>();
+  else if (const json* path = member(j, "rootPath"); path && path->is_string())
+    p.rootPath = path->get<std::string>();
+}
+
+void to_json(json& j, const ServerCapabilities& c) {
+  j = {{"positionEncoding", c.positionEncoding},
+       {"textDocumentSync", {{"openClose", true}, {"change", c.change}}}};
+  if (c.hoverProvider) j["hoverProvider"] = true;
+  if (c.completionProvider) j["completionProvider"] = {{"triggerCharacters", c.completionProvider->triggerCharacters}};
+  if (c.signatureHelpProvider)
+    j["signatureHelpProvider"] = {{"triggerCharacters", c.signatureHelpProvider->triggerCharacters}};
+  if (c.definitionProvider) j["definitionProvider"] = true;
+  if (c.referencesProvider) j["referencesProvider"] = true;
+  if (c.renameProvider) j["renameProvider"] = {{"prepareProvider", true}};
+  if (c.documentSymbolProvider) j["documentSymbolProvider"] = true;
+  if (c.codeLensProvider) j["codeLensProvider"] = {{"resolveProvider", false}};
+  if (c.inlayHintProvider) j["inlayHintProvider"] = true;
+  if (c.semanticTokensProvider)
+    j["semanticTokensProvider"] = {
+        {"legend", {{"tokenTypes", c.semanticTokensProvider->tokenTypes},
+                    {"tokenModifiers", c.semanticTokensProvider->tokenModifiers}}},
+        {"full", true},
+    };
+}
+
+void to_json(json& j, const InitializeResult& r) {
+  j = {{"capabilities", r.capabilities}, {"serverInfo", {{"name", r.name}, {"version", r.version}}}};
+}
+
+void to_json(json& j, const LogMessageParams& p) { j = {{"type", p.type}, {"message", p.message}}; }
+
+void from_json(const json& j, TextDocumentIdentifier& d) { j.at("uri").get_to(d.uri); }
+
+void take(json& params, TextDocumentItem& d) {
+  json& item = params.at("textDocument");
+  item.at("uri").get_to(d.uri);
+  json& text = item.at("text");
+  if (text.is_string()) d.text = std::move(text.get_ref<std::string&>());
+  else text.get_to(d.text);
+  d.version = item.contains("version") ? item["version"].get<std::int64_t>() : 0;
+}
+
+void from_json(const json& j, VersionedTextDocumentIdentifier& d) {
+  const json& uri = j.at("uri");
+  if (!uri.is_string()) throw InvalidParams("textDocument.uri is not a string");
+  d.uri = uri.get<std::string>();
+  if (const json* version = member(j, "version"); version && version->is_number_integer())
+    d.version = version->get<std::int64_t>();
+}
+
+void take(json& changes, std::vector<TextDocumentContentChangeEvent>& out) {
+  if (!changes.is_array()) throw InvalidParams("contentChanges is not an array");
+  out.reserve(changes.size());
+  for (json& change : changes) {
+    if (!change.is_object() || !change.contains("text") || !change["text"].is_string())
+      throw InvalidParams("a change without a text");
+    TextDocumentContentChangeEvent& c = out.emplace_back();
+    c.text = std::move(change["text"].get_ref<std::string&>());
+    if (change.contains("range")) c.range = change["range"].get<Range>();
+  }
+}
+
+void from_json(const json& j, DidChangeWatchedFilesParams& p) {
+  for (const json& change : j.at("changes")) p.uris.push_back(change.at("uri").get<std::string>());
+}
+
+void to_json(json& j, const PublishDiagnosticsParams& p) {
+  j = {{"uri", p.uri}, {"diagnostics", p.diagnostics}};
+  if (p.version) j["version"] = *p.version;
+}
+
+void to_json(json& j, const Diagnostic& d) {
+  j = {{"range", d.range}, {"severity", d.severity}, {"source", "rulc"}, {"code", d.code}, {"message", d.message}};
+  if (!d.relatedInformation.empty()) {
+    json& related = j["relatedInformation"] = json::array();
+    for (const DiagnosticRelatedInformation& r : d.relatedInformation)
+      related.push_back({{"location", r.location}, {"message", r.message}});
+  }
+}
+
+void from_json(const json& j, DocumentParams& p) { j.at("textDocument").get_to(p.textDocument); }
+
+void from_json(const json& j, TextDocumentPositionParams& p) {
+  j.at("textDocument").get_to(p.textDocument);
+  j.at("position").get_to(p.position);
+}
+
+void from_json(const json& j, ReferenceParams& p) {
+  from_json(j, static_cast<TextDocumentPositionParams&>(p));
+  if (j.contains("context")) p.includeDeclaration = j["context"].value("includeDeclaration", false);
+}
+
+void from_json(const json& j, RenameParams& p) {
+  from_json(j, static_cast<TextDocumentPositionParams&>(p));
+  j.at("newName").get_to(p.newName);
+}
+
+void from_json(const json& j, InlayHintParams& p) {
+  j.at("textDocument").get_to(p.textDocument);
+  p.first_line = j.at("range").at("start").at("line").get<std::int64_t>();
+  p.last_line = j.at("range").at("end").at("line").get<std::int64_t>();
+}
+
+void to_json(json& j, const MarkupContent& m) { j = {{"kind", "markdown"}, {"value", m.value}}; }
+
+void to_json(json& j, const Hover& h) { j = {{"contents", h.contents}, {"range", h.range}}; }
+
+void to_json(json& j, const CompletionItem& i) {
+  j = {{"label", i.label}, {"kind", i.kind}};
+  if (i.detail) j["detail"] = *i.detail;
+  if (i.documentation) j["documentation"] = *i.documentation;
+  if (i.snippet) {
+    j["insertText"] = *i.snippet;
+    j["insertTextFormat"] = InsertTextFormat::Snippet;
+  }
+}
+
+void to_json(json& j, const CompletionList& l) { j = {{"isIncomplete", false}, {"items", l.items}}; }
+
+void to_json(json& j, const SignatureHelp& h) {
+  json signatures = json::array();
+  for (const SignatureInformation& s : h.signatures) {
+    json parameters = json::array();
+    for (const auto& [begin, end] : s.parameters) parameters.push_back({{"label", {begin, end}}});
+    json sig = {{"label", s.label}, {"parameters", std::move(parameters)}};
+    if (s.documentation) sig["documentation"] = *s.documentation;
+    signatures.push_back(std::move(sig));
+  }
+  j = {{"signatures", std::move(signatures)}, {"activeSignature", h.activeSignature},
+       {"activeParameter", h.activeParameter}};
+}
+
+void to_json(json& j, const WorkspaceEdit& e) {
+  json changes = json::object();
+  for (const auto& [uri, edits] : e.changes) {
+    json& out = changes[uri] = json::array();
+    for (const TextEdit& t : edits) out.push_back({{"range", t.range}, {"newText", t.newText}});
+  }
+  j = {{"changes", std::move(changes)}};
+}
+
+void to_json(json& j, const PrepareRenameResult& r) { j = {{"range", r.range}, {"placeholder", r.placeholder}}; }
+
+void to_json(json& j, const DocumentSymbol& s) {
+  j = {{"name", s.name}, {"kind", s.kind}, {"range", s.range}, {"selectionRange", s.selectionRange}};
+}
+
+void to_json(json& j, const CodeLens& l) {
+  j = {{"range", l.range}, {"command", {{"title", l.title}, {"command", ""}}}};
+}
+
+void to_json(json& j, const InlayHint& h) {
+  j = {{"position", h.position}, {"label", h.label}, {"paddingLeft", true}};
+}
+
+void to_json(json& j, const SemanticTokens& t) { j = {{"data", t.data}}; }
+
+}  // namespace rul_lsp::proto
