@@ -1,4 +1,6 @@
-// A small forward scan of the text before the cursor: words, strings, comments, brackets.
+// A small forward scan of the text before the cursor, in two parts: its tokens (words,
+// strings, comments skipped), and what the brackets and the last tokens among them say of the
+// place after them.
 #include "lsp/cursor_context.h"
 
 #include <vector>
@@ -11,109 +13,151 @@ namespace {
 using tarsel::is_name_char;
 using tarsel::is_name_letter;
 
-struct Open {
-  std::string callee;  // the word before the parenthesis; "if" for a rule's condition
-  bool condition;      // the parenthesis is inside a condition
-  std::size_t commas = 0;
-  bool parameters = false;  // a macro definition's parameter list
+// The tokens of a text, one at a time: a name, "&&" or "||", a string (as its opening quote),
+// or any other character alone.
+class Tokens {
+ public:
+  explicit Tokens(std::string_view text) : text_(text) {}
+
+  // The next token; empty at the end of the text.
+  std::string_view next() {
+    while (i_ < text_.size()) {
+      const char ch = text_[i_];
+      if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
+        ++i_;
+        continue;
+      }
+      if (ch == '#' || (ch == '/' && i_ + 1 < text_.size() && text_[i_ + 1] == '/')) {
+        const std::size_t end = text_.find('\n', i_);
+        if (end == std::string_view::npos) return end_inside();
+        i_ = end;
+        continue;
+      }
+      if (ch == '"') {
+        const std::size_t end = text_.find_first_of("\"\n", i_ + 1);
+        if (end == std::string_view::npos) return end_inside();
+        // a string left open on an earlier line is no token
+        if (text_[end] == '\n') {
+          i_ = end;
+          continue;
+        }
+        return take(end + 1 - i_, 1);
+      }
+      if (is_name_letter(ch)) {
+        std::size_t e = i_;
+        while (e < text_.size() && is_name_char(text_[e])) ++e;
+        return take(e - i_);
+      }
+      if (i_ + 1 < text_.size() && ((ch == '&' && text_[i_ + 1] == '&') || (ch == '|' && text_[i_ + 1] == '|')))
+        return take(2);
+      return take(1);
+    }
+    return {};
+  }
+
+  // Whether the text ends inside a comment or a string.
+  bool ended_inside() const { return inside_; }
+
+ private:
+  // The token of the next length bytes, shown as its first shown bytes.
+  std::string_view take(std::size_t length, std::size_t shown = std::string_view::npos) {
+    const std::string_view token = text_.substr(i_, std::min(length, shown));
+    i_ += length;
+    return token;
+  }
+  std::string_view end_inside() {
+    inside_ = true;
+    i_ = text_.size();
+    return {};
+  }
+
+  std::string_view text_;
+  std::size_t i_ = 0;
+  bool inside_ = false;
+};
+
+// Where the tokens taken so far leave the grammar.
+class PlaceAfter {
+ public:
+  void take(std::string_view token) {
+    if (token == "(") {
+      const bool rule = last_ == "if";
+      open_.push_back(Open{rule ? "if" : (!last_.empty() && is_name_letter(last_[0]) ? std::string(last_) : ""),
+                           in_condition_ || rule, 0, before_last_ == "macro"});
+      if (rule) in_condition_ = true;
+    } else if (token == ")") {
+      if (!open_.empty()) {
+        if (open_.back().callee == "if") in_condition_ = false;
+        open_.pop_back();
+      }
+    } else if (token == "," && !open_.empty()) {
+      ++open_.back().commas;
+    } else if (token == "{") {
+      ++braces_;
+    } else if (token == "}") {
+      if (braces_ > 0) --braces_;
+    } else if (token == ";") {
+      open_.clear();
+      in_condition_ = false;
+    }
+    before_last_ = last_;
+    last_ = token;
+  }
+
+  CursorContext context() const {
+    CursorContext ctx;
+    if (!open_.empty() && open_.back().parameters) {
+      // a type starts the list and follows each comma; a new name follows the type
+      ctx.place = last_ == "(" || last_ == "," ? Place::ParameterType : Place::NewName;
+    } else if (!open_.empty() && open_.back().callee != "if" && !open_.back().callee.empty()) {
+      ctx.place = Place::Operand;
+      ctx.callee = open_.back().callee;
+      ctx.callee_condition = open_.back().condition;
+      ctx.operand = open_.back().commas;
+    } else if (last_ == ">" || last_ == "<" || last_ == "=") {
+      ctx.place = Place::Value;
+    } else if (last_ == "variable" || last_ == "timer" || last_ == "constant" || last_ == "alias" || last_ == "macro") {
+      ctx.place = Place::NewName;
+    } else if (in_condition_) {
+      ctx.place = last_ == "(" || last_ == "&&" || last_ == "||" ? Place::Condition : Place::Other;
+    } else if (braces_ == 0 && open_.empty() && (last_.empty() || last_ == ";" || last_ == "}")) {
+      ctx.place = Place::TopLevel;
+    } else if (last_ == ")" || last_ == "{" || last_ == ";" || last_ == "}" || last_ == "else") {
+      ctx.place = Place::Statement;
+    }
+    return ctx;
+  }
+
+ private:
+  struct Open {
+    std::string callee;  // the word before the parenthesis; "if" for a rule's condition
+    bool condition;      // the parenthesis is inside a condition
+    std::size_t commas = 0;
+    bool parameters = false;  // a macro definition's parameter list
+  };
+
+  std::vector<Open> open_;
+  int braces_ = 0;
+  bool in_condition_ = false;     // between "if (" and its ")"
+  std::string_view last_;         // the last token
+  std::string_view before_last_;  // the token before that
 };
 
 }  // namespace
 
 CursorContext cursor_context(std::string_view text, std::size_t offset) {
   text = text.substr(0, std::min(offset, text.size()));
-  CursorContext ctx;
   std::size_t start = text.size();
   while (start > 0 && is_name_char(text[start - 1])) --start;
   while (start < text.size() && !is_name_letter(text[start])) ++start;
-  ctx.prefix = std::string(text.substr(start));
-  text = text.substr(0, start);
+  const std::string prefix(text.substr(start));
 
-  std::vector<Open> open;
-  int braces = 0;
-  bool in_condition = false;      // between "if (" and its ")"
-  std::string last;               // the last token before the cursor
-  std::string before_last;        // the token before that
-  for (std::size_t i = 0; i < text.size();) {
-    const char ch = text[i];
-    if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
-      ++i;
-      continue;
-    }
-    if (ch == '#' || (ch == '/' && i + 1 < text.size() && text[i + 1] == '/')) {
-      const std::size_t end = text.find('\n', i);
-      if (end == std::string_view::npos) return CursorContext{Place::Other, "", false, 0, ctx.prefix};
-      i = end;
-      continue;
-    }
-    std::string token;
-    if (is_name_letter(ch)) {
-      std::size_t e = i;
-      while (e < text.size() && is_name_char(text[e])) ++e;
-      token = std::string(text.substr(i, e - i));
-      i = e;
-    } else if (ch == '"') {
-      const std::size_t end = text.find_first_of("\"\n", i + 1);
-      if (end == std::string_view::npos || text[end] == '\n') {
-        if (end == std::string_view::npos) return CursorContext{Place::Other, "", false, 0, ctx.prefix};
-        i = end;
-        continue;
-      }
-      token = "\"";
-      i = end + 1;
-    } else if (i + 1 < text.size() && ((ch == '&' && text[i + 1] == '&') || (ch == '|' && text[i + 1] == '|'))) {
-      token = std::string(2, ch);
-      i += 2;
-    } else {
-      token = std::string(1, ch);
-      ++i;
-    }
-    if (token == "(") {
-      const bool rule = last == "if";
-      open.push_back(Open{rule ? "if" : (is_name_letter(last.empty() ? ' ' : last[0]) ? last : ""),
-                          in_condition || rule, 0, before_last == "macro"});
-      if (rule) in_condition = true;
-    } else if (token == ")") {
-      if (!open.empty()) {
-        if (open.back().callee == "if") in_condition = false;
-        open.pop_back();
-      }
-    } else if (token == "," && !open.empty()) {
-      ++open.back().commas;
-    } else if (token == "{") {
-      ++braces;
-    } else if (token == "}") {
-      if (braces > 0) --braces;
-    } else if (token == ";") {
-      open.clear();
-      in_condition = false;
-    }
-    before_last = last;
-    last = token;
-  }
-
-  if (!open.empty() && open.back().parameters) {
-    // a type starts the list and follows each comma; a new name follows the type
-    ctx.place = last == "(" || last == "," ? Place::ParameterType : Place::NewName;
-    return ctx;
-  }
-  if (!open.empty() && open.back().callee != "if" && !open.back().callee.empty()) {
-    ctx.place = Place::Operand;
-    ctx.callee = open.back().callee;
-    ctx.callee_condition = open.back().condition;
-    ctx.operand = open.back().commas;
-    return ctx;
-  }
-  if (last == ">" || last == "<" || last == "=")
-    ctx.place = Place::Value;
-  else if (last == "variable" || last == "timer" || last == "constant" || last == "alias" || last == "macro")
-    ctx.place = Place::NewName;
-  else if (in_condition)
-    ctx.place = last == "(" || last == "&&" || last == "||" ? Place::Condition : Place::Other;
-  else if (braces == 0 && open.empty() && (last.empty() || last == ";" || last == "}"))
-    ctx.place = Place::TopLevel;
-  else if (last == ")" || last == "{" || last == ";" || last == "}" || last == "else")
-    ctx.place = Place::Statement;
+  Tokens tokens(text.substr(0, start));
+  PlaceAfter place;
+  for (std::string_view t = tokens.next(); !t.empty(); t = tokens.next()) place.take(t);
+  // in a comment or a string the grammar says nothing of the place
+  CursorContext ctx = tokens.ended_inside() ? CursorContext{} : place.context();
+  ctx.prefix = prefix;
   return ctx;
 }
 
