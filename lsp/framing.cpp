@@ -39,7 +39,7 @@ bool MessageReader::fill(std::size_t body_end) {
   }
   const std::size_t old = buffer_.size();
   // the rest of a large body a piece at a time, the room made for it being filled as it comes
-  const std::size_t want = body_end > old ? std::min(body_end - old, kTakeBuffer)
+  const std::size_t want = body_end > old ? std::min(body_end - old, kLargeBody)
                                           : std::max<std::size_t>(1u << 16, old / 4);
   buffer_.resize(old + want);
   const long long n = source_(buffer_.data() + old, want);
@@ -119,7 +119,7 @@ MessageReader::Result MessageReader::next(std::string& body, std::string& proble
     return Result::Damaged;
   }
   std::size_t body_end = 0;
-  if (length >= kTakeBuffer && buffer_.size() - pos_ < length) {
+  if (length >= kLargeBody && buffer_.size() - pos_ < length) {
     // a large body is read into room of its size: grown as it came, it was copied each time
     buffer_.erase(0, pos_);
     pos_ = 0;
@@ -154,7 +154,7 @@ MessageReader::Result MessageReader::next(std::string& body, std::string& proble
       return Result::Damaged;
     }
   }
-  if (length < kTakeBuffer) {
+  if (length < kLargeBody) {
     body.assign(buffer_, pos_, length);
     pos_ += length;
     return Result::Message;

@@ -24,8 +24,9 @@ class MessageReader {
 
   // Bodies larger than this are refused, so that a wrong length cannot hold all memory.
   static constexpr std::size_t kMaxBody = std::size_t{256} << 20;
-  // Bodies from this size on are handed over in the read buffer.
-  static constexpr std::size_t kTakeBuffer = std::size_t{1} << 16;
+  // A body from this size on is read into room of its size and handed over in the read
+  // buffer itself; the rest of it is read this much at a time.
+  static constexpr std::size_t kLargeBody = std::size_t{1} << 16;
 
  private:
   // Reads on; while a large body is read, up to body_end, where it ends in the buffer.

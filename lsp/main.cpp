@@ -25,7 +25,7 @@ int main() {
     std::string body;
     const auto result = reader.next(body, problem);
     if (result == rul_lsp::MessageReader::Result::End) break;
-    if (!problem.empty()) server.damaged(problem);
+    if (!problem.empty()) server.report_frame_problem(problem);
     if (result == rul_lsp::MessageReader::Result::Message) server.handle(std::move(body), reader.frame_waiting());
   }
   // the end of input without exit is an exit without shutdown

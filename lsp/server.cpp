@@ -59,7 +59,7 @@ void Server::dispatch(std::string body) {
   }
 }
 
-void Server::damaged(const std::string& problem) { log(MessageType::Error, "rul-lsp: " + problem); }
+void Server::report_frame_problem(const std::string& problem) { log(MessageType::Error, "rul-lsp: " + problem); }
 
 void Server::request(const json& id, const std::string& method, const json& params) {
   if (!initialized_ && method != "initialize") {

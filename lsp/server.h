@@ -29,8 +29,8 @@ class Server {
   // already) the analysis of changed documents waits until the queue is empty, so that
   // changes already queued are taken together.
   void handle(std::string body, bool more_waiting = false);
-  // A frame that could not be read; the server goes on.
-  void damaged(const std::string& problem);
+  // Logs what the reader found wrong with a frame; the server goes on.
+  void report_frame_problem(const std::string& problem);
   // Whether a notification asked the server to end; its exit status.
   bool exited() const { return exited_; }
   int exit_status() const { return shut_down_ ? 0 : 1; }

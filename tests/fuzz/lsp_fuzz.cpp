@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (!server.exited()) {
     const auto result = reader.next(body, problem);
     if (result == rul_lsp::MessageReader::Result::End) break;
-    if (!problem.empty()) server.damaged(problem);
+    if (!problem.empty()) server.report_frame_problem(problem);
     if (result != rul_lsp::MessageReader::Result::Message) continue;
     // the server's parse gives the library's own value
     const json ours = rul_lsp::parse_json(body), theirs = json::parse(body, nullptr, false);

@@ -38,7 +38,7 @@ TEST(Framing, FramesWholeAndInPieces) {
 
 TEST(Framing, LargeBodiesBetweenSmallOnes) {
   // a large body leaves in the read buffer; what was read after it must stay for the next
-  const std::string large = "\"" + std::string(3 * MessageReader::kTakeBuffer, 'x') + "\"";
+  const std::string large = "\"" + std::string(3 * MessageReader::kLargeBody, 'x') + "\"";
   const std::string input = frame("{}") + frame(large) + frame("[1]") + frame(large + " ") + frame("[]");
   const std::vector<std::string> expected{"{}", large, "[1]", large + " ", "[]"};
   for (std::size_t piece : {std::size_t{7}, std::size_t{4096}, input.size()})
@@ -51,7 +51,7 @@ TEST(Framing, WrongLengthsAndHeadersAreReportedAndReadingGoesOn) {
     std::vector<std::string> bodies;
   };
   const std::string next = frame("{\"b\":2}");
-  const std::string large = "\"" + std::string(MessageReader::kTakeBuffer + 10, 'x') + "\"";
+  const std::string large = "\"" + std::string(MessageReader::kLargeBody + 10, 'x') + "\"";
   for (const Case& c : {
            // too short: the rest runs into the next header
            Case{"Content-Length: 4\r\n\r\n{\"a\":1}" + next, {"{\"a\"", "{\"b\":2}"}},
