@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "lsp/limits.h"
+
 namespace rul_lsp {
 
 // Reads framed messages from a byte source. A damaged frame is reported and skipped; reading
@@ -23,7 +25,7 @@ class MessageReader {
   bool frame_waiting() const;
 
   // Bodies larger than this are refused, so that a wrong length cannot hold all memory.
-  static constexpr std::size_t kMaxBody = std::size_t{256} << 20;
+  static constexpr std::size_t kMaxBody = kMaxText;
   // A body from this size on is read into room of its size and handed over in the read
   // buffer itself; the rest of it is read this much at a time.
   static constexpr std::size_t kLargeBody = std::size_t{1} << 16;
