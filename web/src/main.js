@@ -6,14 +6,15 @@ import { EditorState } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
 import examples from "examples.json";
+import { kEndOfProgramCode, kEndOfProgramSubcode, kRecordCount, kRecordSize } from "image_constants.js";
 import { rulLanguage } from "./highlight.js";
 import { Tools } from "./tools_client.js";
 
 const STORAGE_KEY = "tarsel-rul-page";
-// The program image: 2048 records of 86 bytes, the end of program a record whose subcode
-// byte is 224 and code byte 127 (docs/listing.md).
-const RECORDS = 2048;
-const RECORD_SIZE = 86;
+// The program image: its records, the end of program a record whose subcode byte and code
+// byte are those of common/constants.h (docs/listing.md).
+const RECORDS = kRecordCount;
+const RECORD_SIZE = kRecordSize;
 const IMAGE_SIZE = RECORDS * RECORD_SIZE;
 
 const $ = (id) => document.getElementById(id);
@@ -246,7 +247,7 @@ function markDiagnostics(found) {
 // The records up to and including the end of program, or null when there is none.
 function recordsUsed(image) {
   if (image.length !== IMAGE_SIZE) return null;
-  for (let r = 0; r < RECORDS; r++) if (image[r * RECORD_SIZE] === 224 && image[r * RECORD_SIZE + 1] === 127) return r + 1;
+  for (let r = 0; r < RECORDS; r++) if (image[r * RECORD_SIZE] === kEndOfProgramSubcode && image[r * RECORD_SIZE + 1] === kEndOfProgramCode) return r + 1;
   return null;
 }
 
