@@ -183,19 +183,26 @@ void from_json(const json& j, InlayHintParams& p) {
 
 void to_json(json& j, const MarkupContent& m) { j = {{"kind", "markdown"}, {"value", m.value}}; }
 
-void to_json(json& j, const Hover& h) { j = {{"contents", h.contents}, {"range", h.range}}; }
+void to_json(json& j, Hover&& h) {
+  j = {{"contents", {{"kind", "markdown"}, {"value", std::move(h.contents.value)}}}, {"range", h.range}};
+}
 
-void to_json(json& j, const CompletionItem& i) {
-  j = {{"label", i.label}, {"kind", i.kind}};
-  if (i.detail) j["detail"] = *i.detail;
-  if (i.documentation) j["documentation"] = *i.documentation;
+void to_json(json& j, CompletionItem&& i) {
+  j = {{"label", std::move(i.label)}, {"kind", i.kind}};
+  if (i.detail) j["detail"] = std::move(*i.detail);
+  if (i.documentation) j["documentation"] = {{"kind", "markdown"}, {"value", std::move(i.documentation->value)}};
   if (i.snippet) {
-    j["insertText"] = *i.snippet;
+    j["insertText"] = std::move(*i.snippet);
     j["insertTextFormat"] = InsertTextFormat::Snippet;
   }
 }
 
-void to_json(json& j, const CompletionList& l) { j = {{"isIncomplete", false}, {"items", l.items}}; }
+void to_json(json& j, CompletionList&& l) {
+  json items = json::array();
+  items.get_ref<json::array_t&>().reserve(l.items.size());
+  for (CompletionItem& i : l.items) items.push_back(json(std::move(i)));
+  j = {{"isIncomplete", false}, {"items", std::move(items)}};
+}
 
 void to_json(json& j, const SignatureHelp& h) {
   json signatures = json::array();

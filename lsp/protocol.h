@@ -21,6 +21,7 @@ namespace nlohmann {
 template <class T>
 struct adl_serializer<std::optional<T>> {
   static void to_json(json& j, const std::optional<T>& v) { j = v ? json(*v) : json(nullptr); }
+  static void to_json(json& j, std::optional<T>&& v) { j = v ? json(std::move(*v)) : json(nullptr); }
 };
 }  // namespace nlohmann
 
@@ -240,7 +241,7 @@ struct Hover {
   MarkupContent contents;
   Range range;
 };
-void to_json(json& j, const Hover& h);
+void to_json(json& j, Hover&& h);  // its text moved
 
 struct CompletionItem {
   std::string label;
@@ -249,12 +250,12 @@ struct CompletionItem {
   std::optional<MarkupContent> documentation;
   std::optional<std::string> snippet;  // insertText, as a snippet
 };
-void to_json(json& j, const CompletionItem& i);
+void to_json(json& j, CompletionItem&& i);  // its texts moved
 
 struct CompletionList {
   std::vector<CompletionItem> items;  // complete
 };
-void to_json(json& j, const CompletionList& l);
+void to_json(json& j, CompletionList&& l);  // its texts moved
 
 struct SignatureInformation {
   std::string label;
