@@ -63,7 +63,7 @@ class Completions {
     for (const std::string& word : described_words())
       for (const StatementEntry* e : entries_for(word, condition)) {
         const auto forms = forms_of(*e, word);
-        CompletionItem item{word, Kind::Function, std::nullopt, proto::MarkupContent{entry_markdown(*e)}, std::nullopt};
+        CompletionItem item{.label = word, .kind = Kind::Function, .documentation = proto::MarkupContent{entry_markdown(*e)}};
         if (!forms.empty()) {
           item.detail = forms[0].label;
           item.snippet = snippet_of(word, forms[0], !condition);
@@ -75,7 +75,7 @@ class Completions {
       if (s.stype != rulc::ST_ALIAS) return;
       const std::string word(s.string.view());
       if (!entries_for(word, condition).empty())
-        add({std::string(s.sname.view()), Kind::Function, "alias for " + word, std::nullopt, std::nullopt});
+        add({.label = std::string(s.sname.view()), .kind = Kind::Function, .detail = "alias for " + word});
     });
   }
 
@@ -91,7 +91,7 @@ class Completions {
         {"include", "include ${1:file}"},
     };
     for (const auto& [word, snippet] : kItems)
-      add({word, Kind::Keyword, std::nullopt, std::nullopt, snippet});
+      add({.label = word, .kind = Kind::Keyword, .snippet = snippet});
   }
 
   // Names of the kinds the predicate takes.
@@ -100,7 +100,7 @@ class Completions {
     each_symbol([&](const rulc::Symbol& s) {
       if (!takes(s)) return;
       const Kind kind = s.stype == rulc::ST_VARIABLE || s.stype == rulc::ST_TIMER ? Kind::Variable : Kind::Constant;
-      add({std::string(s.sname.view()), kind, detail(s), std::nullopt, std::nullopt});
+      add({.label = std::string(s.sname.view()), .kind = kind, .detail = detail(s)});
     });
   }
 
@@ -111,16 +111,16 @@ class Completions {
       std::string snippet = std::string(s.sname.view()) + "(";
       for (std::size_t i = 0; i < m->names.size(); ++i)
         snippet += (i > 0 ? ", ${" : "${") + std::to_string(i + 1) + ":" + m->names[i] + "}";
-      add({std::string(s.sname.view()), Kind::Snippet, m->label, std::nullopt, snippet + ");"});
+      add({.label = std::string(s.sname.view()), .kind = Kind::Snippet, .detail = m->label, .snippet = snippet + ");"});
     });
   }
 
   void words(std::span<const tarsel::StatusWord> list) {
     for (const tarsel::StatusWord& w : list)
-      add({std::string(w.constant_name), Kind::Constant, std::string(w.qstep), std::nullopt, std::nullopt});
+      add({.label = std::string(w.constant_name), .kind = Kind::Constant, .detail = std::string(w.qstep)});
   }
 
-  void literal(const std::string& text) { add({text, Kind::Constant, std::nullopt, std::nullopt, std::nullopt}); }
+  void literal(const std::string& text) { add({.label = text, .kind = Kind::Constant}); }
 
   proto::CompletionList result() { return {std::move(items_)}; }
 
@@ -202,7 +202,7 @@ proto::CompletionList completion(const OpenDocument& doc, const proto::TextDocum
       out.statements(false);
       out.names(is_variable);
       out.macros();
-      if (ctx.prefix.empty() || ctx.prefix[0] == 'e') out.add({"else", Kind::Keyword, std::nullopt, std::nullopt, std::nullopt});
+      if (ctx.prefix.empty() || ctx.prefix[0] == 'e') out.add({.label = "else", .kind = Kind::Keyword});
       break;
     case Place::Operand: operand_items(out, a, ctx); break;
     case Place::Value:
@@ -212,7 +212,7 @@ proto::CompletionList completion(const OpenDocument& doc, const proto::TextDocum
     case Place::NewName: break;
     case Place::ParameterType:
       for (const char* type : {"number", "string", "variable"})
-        out.add({type, Kind::Keyword, std::nullopt, std::nullopt, std::nullopt});
+        out.add({.label = type, .kind = Kind::Keyword});
       break;
     case Place::Other:
       out.keywords();

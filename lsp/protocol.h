@@ -246,9 +246,9 @@ void to_json(json& j, Hover&& h);  // its text moved
 struct CompletionItem {
   std::string label;
   CompletionItemKind kind;
-  std::optional<std::string> detail;
-  std::optional<MarkupContent> documentation;
-  std::optional<std::string> snippet;  // insertText, as a snippet
+  std::optional<std::string> detail = std::nullopt;
+  std::optional<MarkupContent> documentation = std::nullopt;
+  std::optional<std::string> snippet = std::nullopt;  // insertText, as a snippet
 };
 void to_json(json& j, CompletionItem&& i);  // its texts moved
 
