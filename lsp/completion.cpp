@@ -63,7 +63,8 @@ class Completions {
     for (const std::string& word : described_words())
       for (const StatementEntry* e : entries_for(word, condition)) {
         const auto forms = forms_of(*e, word);
-        CompletionItem item{.label = word, .kind = Kind::Function, .documentation = proto::MarkupContent{entry_markdown(*e)}};
+        CompletionItem item{.label = word, .kind = Kind::Function,
+                            .documentation = proto::MarkupContent{entry_markdown(*e)}};
         if (!forms.empty()) {
           item.detail = forms[0].label;
           item.snippet = snippet_of(word, forms[0], !condition);
@@ -224,7 +225,8 @@ proto::CompletionList completion(const OpenDocument& doc, const proto::TextDocum
   return out.result();
 }
 
-std::optional<proto::SignatureHelp> signature_help(const OpenDocument& doc, const proto::TextDocumentPositionParams& params) {
+std::optional<proto::SignatureHelp> signature_help(const OpenDocument& doc,
+                                                   const proto::TextDocumentPositionParams& params) {
   Analysis& a = doc.analysis;
   const CursorContext ctx = context_at(doc, params.position);
   if (ctx.place != Place::Operand) return std::nullopt;

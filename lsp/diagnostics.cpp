@@ -60,12 +60,14 @@ std::map<std::string, std::vector<proto::Diagnostic>> diagnostics_by_uri(const O
                                  p.severity == Severity::Error ? proto::DiagnosticSeverity::Error
                                                                : proto::DiagnosticSeverity::Warning,
                                  a.status(), p.message, {}};
-    if (!p.expected.empty()) diagnostic.relatedInformation.push_back({{uri, diagnostic.range}, expected_text(p.expected)});
+    if (!p.expected.empty())
+      diagnostic.relatedInformation.push_back({{uri, diagnostic.range}, expected_text(p.expected)});
     if (p.include_line) {
       // the include line of the document shows what went wrong in the file it includes
       proto::Diagnostic copy = diagnostic;
       copy.range = doc.range(Span{0, *p.include_line, std::nullopt, 0});
-      copy.relatedInformation = {{{uri, diagnostic.range}, "in " + a.files()[static_cast<std::size_t>(p.at.file)].name}};
+      const std::string& file = a.files()[static_cast<std::size_t>(p.at.file)].name;
+      copy.relatedInformation = {{{uri, diagnostic.range}, "in " + file}};
       out[doc.document.uri].push_back(std::move(copy));
     }
     out[uri].push_back(std::move(diagnostic));

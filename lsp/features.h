@@ -28,7 +28,9 @@ struct OpenDocument {
   const LineIndex& lines() const { return analysis.files()[0].lines; }
   // The URI of a file the analysis read.
   std::string uri(int file) const;
-  proto::Range range(const Span& s) const { return convert.to_proto(analysis.files()[static_cast<std::size_t>(s.file)], s); }
+  proto::Range range(const Span& s) const {
+    return convert.to_proto(analysis.files()[static_cast<std::size_t>(s.file)], s);
+  }
   proto::Location location(const Span& s) const { return {uri(s.file), range(s)}; }
   // The line and byte column of the document a position stands for.
   Position position(const proto::Position& p) const { return convert.from_proto(lines(), p); }

@@ -39,7 +39,8 @@ const NameUse& renamable(const OpenDocument& doc, const proto::Position& p) {
   const NameUse* n = name_at(doc, p);
   if (!n) throw RequestError{ErrorCode::RequestFailed, "no name to rename here"};
   if (n->symbol->defined == rulc::DEF_SYSTEM)
-    throw RequestError{ErrorCode::RequestFailed, std::string(n->symbol->sname.view()) + " is a predefined name and keeps it"};
+    throw RequestError{ErrorCode::RequestFailed,
+                       std::string(n->symbol->sname.view()) + " is a predefined name and keeps it"};
   return *n;
 }
 
@@ -55,7 +56,8 @@ proto::PrepareRenameResult prepare_rename(const OpenDocument& doc, const proto::
 proto::WorkspaceEdit rename(const OpenDocument& doc, const proto::RenameParams& params) {
   const NameUse& n = renamable(doc, params.position);
   const std::string& name = params.newName;
-  if (!valid_name(name)) throw RequestError{ErrorCode::RequestFailed, "\"" + name + "\" is not a name a program can use"};
+  if (!valid_name(name))
+    throw RequestError{ErrorCode::RequestFailed, "\"" + name + "\" is not a name a program can use"};
   proto::WorkspaceEdit out;
   for (const NameUse& u : doc.analysis.names()) {
     if (u.symbol != n.symbol || !u.at.column) continue;

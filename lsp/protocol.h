@@ -119,7 +119,7 @@ struct SemanticTokensLegend {
 // What initialize offers: each feature sets the members of its requests.
 struct ServerCapabilities {
   std::string positionEncoding;
-  TextDocumentSyncKind change = TextDocumentSyncKind::Incremental;  // with openClose
+  TextDocumentSyncKind change = TextDocumentSyncKind::None;  // with openClose
   bool hoverProvider = false;
   std::optional<CompletionOptions> completionProvider;
   std::optional<CompletionOptions> signatureHelpProvider;

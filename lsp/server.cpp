@@ -22,6 +22,7 @@ Server::Server(std::function<void(const std::string&)> send)
     shut_down_ = true;
     return json(nullptr);
   });
+  // a change comes as the ranges it replaces
   requests_.capabilities.change = proto::TextDocumentSyncKind::Incremental;
   add_hover(requests_);
   add_completion(requests_);

@@ -35,9 +35,8 @@ class Server {
   bool exited() const { return exited_; }
   int exit_status() const { return shut_down_ ? 0 : 1; }
 
-  void log(proto::MessageType type, const std::string& message);
-
  private:
+  void log(proto::MessageType type, const std::string& message);
   // Parses body and lets it go: what the handlers need they move out of the parsed message.
   void dispatch(std::string body);
   void request(const json& id, const std::string& method, const json& params);
