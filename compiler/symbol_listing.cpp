@@ -35,13 +35,15 @@ class Pieces {
 
   // Room for n bytes after the text so far, to be filled up to the end given to filled().
   char* room(std::size_t n) {
-    if (n > capacity_ - size_) make_room(n);
+    if (size_ >= kPieceSize || n > capacity_ - size_) make_room(n);
     return data_.get() + size_;
   }
   void filled(char* end) {
-    size_ = static_cast<std::size_t>(end - data_.get());
+    mark_end(end);
     if (size_ >= kPieceSize) flush();
   }
+  // The same without handing anything on: the next room() or text() does, as it may fail.
+  void mark_end(char* end) noexcept { size_ = static_cast<std::size_t>(end - data_.get()); }
   void text(std::string_view s) {
     // a long text goes out a piece at a time instead of through room of its own size
     while (s.size() > kPieceSize) [[unlikely]] {
@@ -191,14 +193,15 @@ std::string_view macro_name(const MacroRow* m) { return m->name.view(); }
 
 
 // One row, or one column's entry of it, written into room made for it at once; a row whose
-// texts are longer than a piece goes out a piece at a time instead.
+// texts are longer than a piece goes out a piece at a time instead. Its end hands nothing on:
+// a write that fails there would throw out of the destructor and end the process.
 class Row {
  public:
   Row(Out& out, std::size_t text_size) : out_(out), long_(text_size > kPieceSize) {
     if (!long_) p_ = out.room(text_size + kRoomBesideTexts);
   }
   ~Row() {
-    if (!long_) out_.filled(p_);
+    if (!long_) out_.mark_end(p_);
   }
   Row(const Row&) = delete;
   Row& operator=(const Row&) = delete;
