@@ -450,15 +450,37 @@ bool OutputFile::finish() {
   return close(h);
 }
 
-bool OutputFile::commit() {
-  if (in_place_) return write_in_place();
-  if (temporary_.empty()) return true;
-  EndingSignalsHeld held;
-  if (!replace_file(temporary_, target_)) return false;
-  forget_for_signals(signal_slot_);
-  signal_slot_ = -1;
-  temporary_.clear();
-  return true;
+bool OutputFile::commit() { return commit_together({this}) == nullptr; }
+
+OutputFile* OutputFile::commit_together(std::initializer_list<OutputFile*> outputs) {
+  OutputFile* failed = nullptr;
+  // A write in place can stop partway and be given back; a rename cannot be taken back, so
+  // the renames come once every write in place is complete.
+  for (OutputFile* o : outputs)
+    if (!failed && o->in_place_ && !o->overwrite()) failed = o;
+  for (OutputFile* o : outputs)
+    if (!failed && o->in_place_ && !o->cut_to_new_length()) failed = o;
+  for (OutputFile* o : outputs) {
+    if (failed || o->in_place_ || o->temporary_.empty()) continue;
+    EndingSignalsHeld held;
+    if (!replace_file(o->temporary_, o->target_)) {
+      failed = o;
+      break;
+    }
+    forget_for_signals(o->signal_slot_);
+    o->signal_slot_ = -1;
+    o->temporary_.clear();
+  }
+  if (failed) {
+    const int saved = errno;
+    for (OutputFile* o : outputs)
+      if (o->in_place_) o->give_back();
+    errno = saved;
+    return failed;
+  }
+  for (OutputFile* o : outputs)
+    if (o->in_place_ && !o->close_in_place() && !failed) failed = o;
+  return failed;
 }
 
 namespace {
@@ -489,46 +511,63 @@ bool read_all(Handle h, std::string& contents) {
 
 }  // namespace
 
-// Only the bytes written over are given back: a size limit that stopped the write allows
-// those, and what lies past them was never touched.
-bool OutputFile::write_in_place() {
-  in_place_ = false;
-  std::string earlier;
+// Locks the file, reads its earlier contents and writes the new ones over them from its
+// start; a failure gives the file back as it was.
+bool OutputFile::overwrite() {
   bool ok = lock_whole(handle_);
-  bool restorable = false;
   if (ok && readable_) {
     set_text_mode(handle_, false);
-    restorable = read_all(handle_, earlier);
+    restorable_ = read_all(handle_, earlier_);
   }
-  long long reached = 0;
   if (ok) {
     set_text_mode(handle_, text_);
-    ok = write_from_start(handle_, contents_.data(), contents_.size(), reached) &&
-         truncate_at(handle_, reached);
-  }
-  if (!ok && restorable && reached > 0) {
-    int saved = errno;
-    set_text_mode(handle_, false);
-    const std::size_t back = std::min(earlier.size(), static_cast<std::size_t>(reached));
-    long long unused;
-    write_from_start(handle_, earlier.data(), back, unused);
-    if (reached > static_cast<long long>(earlier.size()))
-      truncate_at(handle_, static_cast<long long>(earlier.size()));
-    errno = saved;
+    ok = write_from_start(handle_, contents_.data(), contents_.size(), reached_);
   }
   std::string().swap(contents_);
+  if (!ok) give_back();
+  return ok;
+}
+
+// The new contents are all written: what lay past their end goes.
+bool OutputFile::cut_to_new_length() {
+  const bool ok = truncate_at(handle_, reached_);
+  reached_ = std::max(reached_, static_cast<long long>(earlier_.size()));
+  if (!ok) give_back();
+  return ok;
+}
+
+// Only the bytes written over are given back: a size limit that stopped the write allows
+// those, and what lies past them was never touched. The file is closed.
+void OutputFile::give_back() {
+  if (handle_ == kInvalidHandle) return;
+  const int saved = errno;
+  if (restorable_ && reached_ > 0) {
+    set_text_mode(handle_, false);
+    const std::size_t back = std::min(earlier_.size(), static_cast<std::size_t>(reached_));
+    long long unused;
+    write_from_start(handle_, earlier_.data(), back, unused);
+    if (reached_ > static_cast<long long>(earlier_.size()))
+      truncate_at(handle_, static_cast<long long>(earlier_.size()));
+  }
+  discard();
+  errno = saved;
+}
+
+bool OutputFile::close_in_place() {
   Handle h = handle_;
   handle_ = kInvalidHandle;
-  ok = close(h) && ok;
-  return ok;
+  discard();
+  return close(h);
 }
 
 void OutputFile::discard() {
   int saved = errno;
   if (handle_ != kInvalidHandle) close(handle_);
   handle_ = kInvalidHandle;
-  in_place_ = readable_ = false;
+  in_place_ = readable_ = restorable_ = false;
+  reached_ = 0;
   std::string().swap(contents_);
+  std::string().swap(earlier_);
   if (!temporary_.empty()) {
     EndingSignalsHeld held;
     std::remove(temporary_.c_str());

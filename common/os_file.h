@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 namespace tarsel::os {
@@ -90,6 +91,10 @@ class OutputFile {
   bool finish();
   // Gives a finished output its name, or writes it in place; false when that fails.
   bool commit();
+  // Commits finished outputs as one: those written in place first, and when any of them
+  // fails, every one written in place gets its earlier contents back. The output that
+  // failed, or nullptr.
+  static OutputFile* commit_together(std::initializer_list<OutputFile*> outputs);
   // Closes the output and removes the temporary file; the file of that name stays as it was.
   void discard();
 
@@ -98,12 +103,19 @@ class OutputFile {
   std::string target_;     // the file a temporary replaces
   std::string temporary_;  // empty when written directly or once committed
   int signal_slot_ = -1;   // where the signal handlers find temporary_, if anywhere
-  // Written in place: the new contents, held until commit.
+  // Written in place: the new contents, held until commit, and the earlier ones while they
+  // may have to be given back.
   bool in_place_ = false;
-  bool readable_ = false;  // its earlier contents can be read, and so given back
+  bool readable_ = false;    // its earlier contents can be read, and so given back
+  bool restorable_ = false;  // they have been read
   bool text_ = false;
   std::string contents_;
-  bool write_in_place();
+  std::string earlier_;
+  long long reached_ = 0;  // how far the file has been written over, or cut
+  bool overwrite();
+  bool cut_to_new_length();
+  void give_back();
+  bool close_in_place();
 };
 
 // The system's text for the last failed call, and a way to clear the error number.

@@ -190,9 +190,10 @@ void Driver::write_outputs(const std::vector<std::uint8_t>& image) {
   if (!symbols_.finish()) cannot_write(symbol_name_);
   refuse_output_over_include(image_name_);
   refuse_output_over_include(symbol_name_);
-  // both outputs are complete: only now do they replace what their names held
-  if (!image_.commit()) cannot_write(image_name_);
-  if (!symbols_.commit()) cannot_write(symbol_name_);
+  // both outputs are complete: only now do they replace what their names held, both or none
+  using tarsel::os::OutputFile;
+  if (OutputFile* failed = OutputFile::commit_together({&image_, &symbols_}))
+    cannot_write(failed == &image_ ? image_name_ : symbol_name_);
 }
 
 int Driver::run(int argc, char** argv) {
