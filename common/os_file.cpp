@@ -102,6 +102,9 @@ Handle open_existing_update(const std::string& name, bool text) {
   return ::_open(name.c_str(), _O_RDWR | mode_flag(text));
 }
 
+// The only permission bit is read-only, and the file replaced was writable, as the new one is.
+void copy_permissions(Handle, Handle) {}
+
 bool lock_whole(Handle h) {
   OVERLAPPED at{};
   return ::LockFileEx(reinterpret_cast<HANDLE>(::_get_osfhandle(h)), LOCKFILE_EXCLUSIVE_LOCK, 0,
@@ -219,6 +222,12 @@ bool is_regular(Handle h) {
 }
 
 Handle open_existing_update(const std::string& name, bool) { return open_retrying(name, O_RDWR); }
+
+// A file system without permission bits refuses: the file then has a new file's.
+void copy_permissions(Handle from, Handle to) {
+  struct stat st;
+  if (::fstat(from, &st) == 0) ::fchmod(to, st.st_mode & 0777);
+}
 
 // Advisory: two runs writing one file take turns.
 bool lock_whole(Handle h) {
@@ -417,7 +426,10 @@ bool OutputFile::open(const std::string& name, bool text) {
     if (handle_ != kInvalidHandle) signal_slot_ = keep_for_signals(temporary_.c_str());
   }
   if (handle_ != kInvalidHandle) {
-    if (existing != kInvalidHandle) close(existing);
+    if (existing != kInvalidHandle) {
+      copy_permissions(existing, handle_);
+      close(existing);
+    }
     return true;
   }
   if (existing == kInvalidHandle) return false;

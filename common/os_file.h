@@ -80,8 +80,8 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Opens name write-only, in binary or text mode; new and replaced files get 0666 before
-  // the umask. False, with the system's error, when name cannot be written: a read-only
+  // Opens name write-only, in binary or text mode; a new file gets 0666 before the umask, a
+  // replaced one keeps its permission bits. False, with the system's error, when name cannot be written: a read-only
   // file, a directory, a missing directory.
   bool open(const std::string& name, bool text);
   bool is_open() const { return handle_ != kInvalidHandle; }
