@@ -533,11 +533,9 @@ void Scanner::scan() {
       case '>': return token(T_GREATER, 1);
       case '<': return token(T_LESS, 1);
       case '\0':
-        // a NUL byte is read as the end of input
-        out_.code = T_END;
-        out_.text = {};
-        ++in().pos;
-        return;
+        // not the end of input, which only the end of the last file is: a parse error, quoted
+        // as '' (the text is a C string)
+        return token(T_NUL_BYTE, 1);
       default: break;
     }
     if (is_digit(ch)) return number();

@@ -12,6 +12,7 @@ namespace rulc {
 // Token codes. Single characters are their own code; 0 is the end of input.
 enum TokenCode : int {
   T_END = 0,
+  T_NUL_BYTE = 256,  // a NUL byte outside texts and comments, which no rule takes
   T_ALIAS = 257,
   T_CONSTANT = 258,
   T_NUMBER = 259,

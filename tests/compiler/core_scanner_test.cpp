@@ -84,18 +84,36 @@ TEST(Scanner, CarriageReturnsOfLineEndsAreNotSeen) {
   EXPECT_EQ(lone.err, fatal(1, "parse error at '\r'"));
 }
 
-TEST(Scanner, NulByteEndsTheInput) {
-  Compiled r = compile("variable x;\nif (x > 1) x = 1;\n\0if garbage $$"s);
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.record(2), end_of_program());
-
-  Compiled early = compile("variable x\0;"s);
-  EXPECT_EQ(early.status, 1);
-  EXPECT_EQ(early.err, fatal(1, "parse error at ''"));
+TEST(Scanner, NulByteIsAParseErrorWhereverItStands) {
+  struct Case {
+    std::string source;
+    int line;
+  };
+  const Case cases[] = {
+      {"variable x;\nif (x > 1) x = 1;\n\0if (x > 2) x = 3;\n"s, 3},  // between two rules
+      {"variable x;\nif (x > 1) x = 1;\n\0"s, 3},                      // after the last one
+      {"\0variable x;\n"s, 1},
+      {"variable x\0;"s, 1},
+      {"variable x;\nif (x > 1)\n\0 x = 1;\n"s, 3},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.source);
+    Compiled r = compile(k.source);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fatal(k.line, "parse error at ''"));
+  }
 
   // inside a comment it is part of the comment
-  Compiled comment = compile("# a\0b\nvariable x;\n"s);
+  Compiled comment = compile("# a\0b\nvariable x;\nif (x > 1) x = 1; // c\0d\n"s);
   ASSERT_EQ(comment.status, 0) << comment.err;
+  EXPECT_EQ(comment.record(2), end_of_program());
+
+  // in an include file it stops the compilation there, not only that file
+  tarsel::testing::ScratchDir dir;
+  dir.write("inc.rul", "variable y;\n\0\n"s);
+  Compiled inc = compile("include " + dir.file("inc.rul") + "\nif (y > 1) y = 2;\n");
+  EXPECT_EQ(inc.status, 1);
+  EXPECT_EQ(inc.err, dir.file("inc.rul") + "(2): FATAL: parse error at ''\n");
 }
 
 TEST(Scanner, OtherBytesAreSingleCharacterTokens) {
