@@ -92,6 +92,19 @@ int get_variable_number(Compilation& c, int kind, bool reserve_one, const Number
   return v;
 }
 
+int guard_variable_number(Compilation& c, Text owner) {
+  Numbering& n = c.numbering;
+  // every automatic number below the counter has been handed out; a written number can
+  // only have taken one above it
+  for (;;) {
+    const int next =
+        n.last_variable_used == kReservedFirst ? kReservedLast + 1 : n.last_variable_used;
+    if (next > kHighestAutomatic || n.variable_used[next].empty()) break;
+    n.last_variable_used = next + 1;
+  }
+  return get_variable_number(c, ST_VARIABLE, false, nullptr, owner);
+}
+
 void define_variable_numeric(Compilation& c, int type, const Number* variable_no, Symbol* variable,
                              const Number* number, bool initialize) {
   Symbol& s = *variable;

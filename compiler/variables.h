@@ -32,4 +32,8 @@ void define_variable_numeric(Compilation& c, int type, const Number* variable_no
 int get_variable_number(Compilation& c, int kind, bool reserve_one, const Number* written,
                         Text owner);
 
+// The guard variable's number, once every declaration has its own: the lowest automatic number
+// that none has taken, written numbers included.
+int guard_variable_number(Compilation& c, Text owner);
+
 }  // namespace rulc

@@ -168,7 +168,7 @@ std::vector<std::uint8_t> build_image(Compilation& c) {
   std::vector<std::uint8_t> image(tarsel::kImageSize, 0);
   std::size_t written = 0;
   if (preamble) {
-    const int number = get_variable_number(c, ST_VARIABLE, false, nullptr, c.symbols.keep(kGuardName));
+    const int number = guard_variable_number(c, c.symbols.keep(kGuardName));
     if (guard) guard->snumber = number;
     w.var_pgm[kGuardTest + kAddressLsb] = static_cast<std::uint8_t>(number & 0xFF);
     w.var_pgm[kGuardAssignment + kAddressLsb] = static_cast<std::uint8_t>(number & 0xFF);

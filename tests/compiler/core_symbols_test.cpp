@@ -154,6 +154,33 @@ TEST(Symbols, TheGuardTakesTheNumberHeldBack) {
   EXPECT_EQ(r.record(2).bytes, (Bytes{160, 4, 0, 0, 1, 0}));
 }
 
+TEST(Symbols, TheGuardSkipsNumbersWrittenInDeclarations) {
+  struct Case {
+    std::string source;
+    int guard;
+  };
+  const Case cases[] = {
+      {"variable (0) a = 1;\nif (a > 0) a = 2;\n", 1},
+      {"variable x = 1;\nvariable (1) y;\nvariable (2) z;\nif (x > 0) x = 2;\n", 3},
+      // a written number above the next automatic one leaves that one to the guard
+      {"variable x = 1;\nvariable (5) y;\nif (x > 0) x = 2;\n", 1},
+      // 0..59 are taken: the next is 80, written here, and then 81
+      {declarations("variable first = 1;\n", 59) + "variable (80) w;\n", 81},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.source.substr(0, 60));
+    Compiled r = compile(k.source);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.record(0).bytes, (Bytes{163, 0, k.guard, 0, 0, 0}));
+    EXPECT_EQ(r.record(1).bytes, (Bytes{160, 4, k.guard, 0, 255, 255}));
+  }
+
+  // the number held back for it was written by a declaration, and no automatic one is left
+  Compiled full = compile(declarations("variable first = 1;\n", 105) + "variable (126) w;\n");
+  EXPECT_EQ(full.status, 30);
+  EXPECT_EQ(full.err, fatal(108, "too many variable numbers (max of 107)"));
+}
+
 TEST(Symbols, GuardNumberMissingWhenEveryNumberIsTaken) {
   // the automatic numbers ran out before the first initial value, which wrote its own
   Compiled r = compile(declarations("", 107) + "variable (200) w = 1;\n");
