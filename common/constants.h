@@ -20,6 +20,9 @@ inline constexpr int kEndOfProgramSubcode = 224;
 // Tables the controller keeps: variable numbers 0..1023, timer numbers 0..63.
 inline constexpr int kVariableCount = 1024;
 inline constexpr int kTimerCount = 64;
+// rulc numbers variables itself below this; a higher number, written in a declaration, can
+// only be referenced.
+inline constexpr int kAutomaticVariableLimit = 127;
 
 // Flag in address_MSB marking the constant as a variable number.
 inline constexpr int kVariableFlag = 0x80;

@@ -14,7 +14,8 @@
 namespace rulc {
 namespace {
 
-constexpr int kHighestAutomatic = 126;  // automatic numbers stop here; the guard may take it
+// automatic numbers stop here; the guard may take it
+constexpr int kHighestAutomatic = tarsel::kAutomaticVariableLimit - 1;
 constexpr int kAutomaticCount = 107;    // 0..59 and 80..126
 constexpr int kWrittenLimit = 1023;     // written numbers 0..1022
 constexpr int kTimerMax = tarsel::kTimerCount - 1;

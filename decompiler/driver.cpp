@@ -1,4 +1,5 @@
 // The driver of ruld: options, the image and the output file, and the exit status.
+#include <bitset>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -221,13 +222,30 @@ void Driver::read_listing(std::string& out) {
   d_.names = &names_;
 }
 
-// The numbers the image uses that keep Variable_N or Timer_N, counted in one line.
+// The numbers the image uses that keep Variable_N or Timer_N, counted in one line. A listing
+// rulc wrote for the image leaves some of them unnamed, which are not counted: the guard's
+// (named as the guard); a variable a timer on the right side stands for (named as the timer
+// of its number); a variable of 256 or more where the image holds its low byte (named by its
+// whole number); and the earlier number of a name declared again (named by none), which lies
+// below the number the automatic numbering gave a later declaration.
 void Driver::warn_unnamed() {
+  const auto automatic = [](unsigned n) { return n < tarsel::kAutomaticVariableLimit; };
+  unsigned variables_below = 0, timers_below = 0;
+  std::bitset<256> low_bytes;
+  for (unsigned n = 0; n < d_.define_variable.size(); ++n) {
+    if (!names_.variable(n)) continue;
+    if (automatic(n)) variables_below = n;
+    if (n >= 256) low_bytes[n & 0xFF] = true;
+  }
+  for (unsigned n = 0; n < d_.define_timer.size(); ++n)
+    if (names_.timer(n)) timers_below = n;
   int unnamed = 0;
   for (unsigned n = 0; n < d_.define_variable.size(); ++n)
-    if (d_.define_variable[n] && !names_.variable(n) && !names_.is_guard(n)) ++unnamed;
+    if (d_.define_variable[n] && !names_.variable(n) && !names_.is_guard(n) &&
+        !names_.timer(n) && !(n < 256 && low_bytes[n]) && !(automatic(n) && n < variables_below))
+      ++unnamed;
   for (unsigned n = 0; n < d_.define_timer.size(); ++n)
-    if (d_.define_timer[n] && !names_.timer(n)) ++unnamed;
+    if (d_.define_timer[n] && !names_.timer(n) && n >= timers_below) ++unnamed;
   if (unnamed > 0)
     streams_.err.printf(
         "%s: WARNING: %s does not name %d of the variables and timers the image uses; they "
