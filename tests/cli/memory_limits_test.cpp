@@ -1,0 +1,34 @@
+// What a run of rulc keeps in memory, checked under a limit on its address space rather
+// than measured: the measurements are in bench/memory.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/run_tool.h"
+
+namespace tarsel::testing {
+namespace {
+
+// Whether rulc starts at all in this much address space: a sanitizer's build reserves far
+// more, or cannot even load its libraries.
+bool starts_within(const ScratchDir& dir, int kilobytes) {
+  const ToolRun run = run_in(dir, "ulimit -v " + std::to_string(kilobytes) + "; rulc -v");
+  return run.status == 0 && run.err.find("Sanitizer") == std::string::npos;
+}
+
+// 300 MB of blanks between two tokens, through a pipe, compile in 20 MB of address space:
+// a run of blanks is dropped as it is read.
+TEST(MemoryLimits, AnEndlessRunOfBlanksIsNotKept) {
+  ScratchDir dir;
+  if (!starts_within(dir, 20000)) GTEST_SKIP() << "rulc needs more address space to start";
+  const ToolRun run = run_in(
+      dir,
+      "{ printf 'if (month = 1)'; head -c 300000000 /dev/zero | tr '\\0' ' '; "
+      "printf ' send_page(1);\\n'; } | (ulimit -v 20000; rulc -f p.pgm -s p.sym /dev/stdin)");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(dir.exists("p.pgm"));
+}
+
+}  // namespace
+}  // namespace tarsel::testing
