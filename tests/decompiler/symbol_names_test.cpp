@@ -277,6 +277,30 @@ TEST(SymbolListing, LeavesOutWhatCannotBeUsed) {
   }
 }
 
+// Texts and names are taken as they stand: a text of digits with a leading zero is a
+// string, a long text keeps the blanks it ends in (left column and right), Variable_07 is no
+// name ruld gives (it writes Variable_7), and a DEL byte of a hand-made listing is shown as
+// '?' in a warning and in a declaration.
+TEST(SymbolListing, TakesTextsAndNamesAsTheyStand) {
+  const std::string variables = row(3, "Variable_07") + row(4, "a\x7f" "b");
+  const std::string constants =
+      tarsel::strprintf("%-8s %-28s  %-8s %s\n", "007", "bond", "tail of text   ", "spaced_right") +
+      tarsel::strprintf("%-8s %-28s  %-8s %s\n", "a long text  ", "long_left", "x\x7fy", "zdel");
+  for (std::size_t piece : {std::size_t{7}, std::size_t{1} << 20}) {
+    SCOPED_TRACE(piece);
+    const Read r = read_listing(listing(variables, constants), piece);
+    EXPECT_EQ(r.variables(), (Names{{3, "Variable_07"}}));
+    EXPECT_EQ(r.declarations,
+              "constant bond = \"007\";\n"
+              "constant long_left = \"a long text  \";\n"
+              "constant spaced_right = \"tail of text   \";\n"
+              "constant zdel = \"x?y\";\n"
+              "\n");
+    EXPECT_EQ(r.err, warned(5, "\"a?b\" is not a name rulc takes; entry ignored") +
+                         warned(12, "\"a?b\" is not a name rulc takes; entry ignored"));
+  }
+}
+
 TEST(SymbolListing, KnowsAListingByItsFirstLine) {
   struct Case {
     const char* what;
