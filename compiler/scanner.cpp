@@ -6,15 +6,16 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
 #include "common/format.h"
 #include "common/language_names.h"
 #include "common/os_file.h"
-#include "common/unique_for_overwrite.h"
 #include "compiler/diagnostics.h"
 #include "compiler/hooks.h"
 #include "compiler/keywords.h"
@@ -73,6 +74,14 @@ std::size_t fold_line_ends(char* text, std::size_t from, std::size_t size) {
 
 void end_text(SourceInput& in) { std::memset(in.text.get() + in.end, 0, kSentinel); }
 
+// Makes text size bytes long, keeping what it holds.
+void resize_text(SourceText& text, std::size_t size) {
+  void* grown = std::realloc(text.get(), size);
+  if (!grown) throw std::bad_alloc();
+  static_cast<void>(text.release());
+  text.reset(static_cast<char*>(grown));
+}
+
 enum class Chunk { read, end, failed };
 
 // How far before the text at hand the last token's text starts, where that text lies in the
@@ -103,10 +112,11 @@ Chunk read_chunk(SourceInput& in, std::size_t keep = 0) {
   const std::size_t unread = in.end - start;
   // a held carriage return takes a byte of the room too
   if (in.room - unread - in.held_cr <= in.chunk / 2) {
+    // Grown where it lies: a large block is moved by the system instead of copied, so that a
+    // long token is not held twice while the buffer grows.
+    if (start > 0 && unread > 0) std::memmove(in.text.get(), in.text.get() + start, unread);
     const std::size_t room = in.room == 0 ? in.chunk : 2 * in.room;
-    auto grown = tarsel::make_unique_for_overwrite<char[]>(room + kSentinel);
-    if (unread > 0) std::memcpy(grown.get(), in.text.get() + start, unread);
-    in.text = std::move(grown);
+    resize_text(in.text, room + kSentinel);
     in.room = room;
     in.oversized = room > 4 * in.chunk;
   } else if (start > 0) {
@@ -384,9 +394,10 @@ void Scanner::number() {
   }
   token(T_NUMBER_LITERAL, n);
   const long long value = negative ? -v.value : v.value;
+  // the message is cut to kMessageMax characters: a longer number would only be copied whole
   if (v.too_big || value > INT_MAX || value < INT_MIN)
     fatal(c_, kOutOfRange, "number %s out of range (-2147483648-2147483647)",
-          std::string(out_.text).c_str());
+          std::string(out_.text.substr(0, kMessageMax)).c_str());
   out_.ival = static_cast<int>(value);
 }
 
@@ -589,7 +600,8 @@ void give_back_room(SourceInput& in, Lexeme& out) {
   if (kept >= in.room / 8) return;
   std::size_t room = in.chunk;
   while (room <= kept + in.chunk / 2) room *= 2;  // the text kept and half a chunk free
-  auto smaller = tarsel::make_unique_for_overwrite<char[]>(room + kSentinel);
+  SourceText smaller;
+  resize_text(smaller, room + kSentinel);
   std::memcpy(smaller.get(), in.text.get() + start, kept);
   in.offset += start;
   in.text = std::move(smaller);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,12 +16,18 @@ namespace rulc {
 // than the token at hand.
 inline constexpr std::size_t kSourceChunk = std::size_t{1} << 16;
 
+// The scanner's buffer, from malloc, so that it grows in place with realloc.
+struct FreeText {
+  void operator()(char* p) const { std::free(p); }
+};
+using SourceText = std::unique_ptr<char[], FreeText>;
+
 // One source file as the scanner reads it: the text from the current token on, read from
 // the file (or from a text held in memory) in chunks as the scanner needs it, the carriage
 // return of every CR LF pair dropped as it arrives. The buffer keeps its room from chunk to
 // chunk.
 struct SourceInput {
-  std::unique_ptr<char[]> text;  // room bytes, and after the text read so far a few NUL bytes
+  SourceText text;  // room bytes, and after the text read so far a few NUL bytes
   std::size_t room = 0;
   std::size_t pos = 0;         // next character of text; what lies before it is done with
   std::size_t end = 0;         // end of the text read so far

@@ -30,5 +30,30 @@ TEST(MemoryLimits, AnEndlessRunOfBlanksIsNotKept) {
   EXPECT_TRUE(dir.exists("p.pgm"));
 }
 
+// A 100 MB number is held about once, in range or out of it (whose message shows only the
+// first digits that fit in it), in 170 MB of address space.
+TEST(MemoryLimits, ALongNumberIsHeldOnce) {
+  struct Case {
+    char digit;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {'0', 0, ""},
+      {'1', 10, "/dev/stdin(1): FATAL: number " + std::string(247, '1') + "\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.digit);
+    ScratchDir dir;
+    if (!starts_within(dir, 170000)) GTEST_SKIP() << "rulc needs more address space to start";
+    const ToolRun run = run_in(
+        dir, std::string("{ printf 'if (month = 1) send_page('; head -c 100000000 /dev/zero | "
+                         "tr '\\0' '") + k.digit +
+                 "'; printf '1);\\n'; } | (ulimit -v 170000; rulc -f p.pgm -s p.sym /dev/stdin)");
+    EXPECT_EQ(run.status, k.status);
+    EXPECT_EQ(run.err, k.err);
+  }
+}
+
 }  // namespace
 }  // namespace tarsel::testing
