@@ -12,6 +12,12 @@ namespace rul_lsp {
 
 // Reads framed messages from a byte source. A damaged frame is reported and skipped; reading
 // goes on at the next header.
+//
+// Servers commonly stop at a frame they cannot read. This one finds the next header instead:
+// one wrong length (characters counted for bytes, a text changed after it was measured) would
+// otherwise cost every later message, and the editor would show a server that has gone quiet
+// without a word of why. Looking for headers inside a body never cuts a good body short: a
+// Content-Length line, ended by a raw line end or by the end of the body, is no JSON.
 class MessageReader {
  public:
   // Reads up to size bytes into buffer: the count, 0 at the end of input, -1 on an error.
@@ -31,10 +37,19 @@ class MessageReader {
   static constexpr std::size_t kLargeBody = std::size_t{1} << 16;
 
  private:
-  // Reads on; while a large body is read, up to body_end, where it ends in the buffer.
-  bool fill(std::size_t body_end = 0);
+  // The header lines up to the blank line after them: Message with the body's length, or
+  // what was wrong.
+  Result read_header(std::size_t& length, std::string& problem);
+  // A body of length bytes, or as far as the next header where the length was too large.
+  Result read_body(std::size_t length, std::string& body, std::string& problem);
+  // Hands over the next n bytes as the body.
+  void take(std::size_t n, std::string& body);
   // A header line from pos_ on, without its line end; false at the end of input.
   bool header_line(std::string& line);
+  // Reads on; while a large body is read, up to body_end, where it ends in the buffer.
+  bool fill(std::size_t body_end = 0);
+  // Lets go of the room a large message left behind.
+  void release_room();
 
   Source source_;
   std::string buffer_;

@@ -9,9 +9,13 @@
 namespace rul_lsp {
 namespace {
 
+struct Read {
+  std::vector<std::string> bodies;
+  std::vector<std::string> problems;
+};
+
 // What the reader makes of input given piece bytes at a time.
-std::vector<std::string> read_all(const std::string& input, std::size_t piece,
-                                  std::vector<std::string>* problems = nullptr) {
+Read read_all(const std::string& input, std::size_t piece) {
   std::size_t at = 0;
   MessageReader reader([&](char* buffer, std::size_t size) -> long long {
     const std::size_t n = std::min({size, piece, input.size() - at});
@@ -19,21 +23,97 @@ std::vector<std::string> read_all(const std::string& input, std::size_t piece,
     at += n;
     return static_cast<long long>(n);
   });
-  std::vector<std::string> bodies;
+  Read read;
   std::string body, problem;
   for (;;) {
     const auto r = reader.next(body, problem);
-    if (!problem.empty() && problems) problems->push_back(problem);
+    if (!problem.empty()) read.problems.push_back(problem);
     if (r == MessageReader::Result::End) break;
-    if (r == MessageReader::Result::Message) bodies.push_back(body);
+    if (r == MessageReader::Result::Message) read.bodies.push_back(body);
   }
-  return bodies;
+  return read;
 }
 
-TEST(Framing, FramesWholeAndInPieces) {
-  const std::string input = frame("{\"a\":1}") + "content-length: 2\r\nContent-Type: x\r\n\r\n[]" + frame("{}");
-  for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1000}})
-    EXPECT_EQ(read_all(input, piece), (std::vector<std::string>{"{\"a\":1}", "[]", "{}"})) << piece;
+struct Case {
+  std::string name;
+  std::string input;
+  std::vector<std::string> bodies;
+  std::vector<std::string> problems;
+};
+
+// Each case read whole, a byte at a time and in pieces of 5.
+void expect_reads(const std::vector<Case>& cases) {
+  for (const Case& c : cases)
+    for (std::size_t piece : {c.input.size(), std::size_t{1}, std::size_t{5}}) {
+      SCOPED_TRACE(c.name + ", pieces of " + std::to_string(piece));
+      const Read read = read_all(c.input, piece);
+      EXPECT_EQ(read.bodies, c.bodies);
+      EXPECT_EQ(read.problems, c.problems);
+    }
+}
+
+const std::string kNext = frame("{\"b\":2}");
+
+TEST(Framing, HeadersAsClientsWriteThem) {
+  expect_reads({
+      {"two frames", frame("{\"a\":1}") + kNext, {"{\"a\":1}", "{\"b\":2}"}, {}},
+      {"another field, any case", "content-length: 2\r\nContent-Type: x\r\n\r\n[]", {"[]"}, {}},
+      {"blanks around the length", "Content-Length:\t 2 \t\r\n\r\n[]", {"[]"}, {}},
+      {"line feeds alone", "Content-Length: 2\n\n[]", {"[]"}, {}},
+      {"blank lines between frames", "\r\n\r\n" + frame("[]") + "\r\n\n" + kNext, {"[]", "{\"b\":2}"}, {}},
+      {"an empty body", "Content-Length: 0\r\n\r\n" + kNext, {"", "{\"b\":2}"}, {}},
+  });
+}
+
+TEST(Framing, DamagedFramesAreNamedAndReadingGoesOn) {
+  expect_reads({
+      {"length no number", "Content-Length: x1\r\n\r\n" + kNext, {"{\"b\":2}"}, {"Content-Length is not a number: x1"}},
+      {"no length", "Content-Type: a\r\n\r\n" + kNext, {"{\"b\":2}"}, {"a header without Content-Length"}},
+      {"no header", "junk\r\n" + kNext, {"{\"b\":2}"}, {"a line that is no header skipped"}},
+      {"length too large for any body", "Content-Length: 268435457\r\n\r\n" + kNext, {"{\"b\":2}"},
+       {"Content-Length 268435457 is too large"}},
+      {"length too short", "Content-Length: 4\r\n\r\n{\"a\":1}" + kNext, {"{\"a\"", "{\"b\":2}"},
+       {"bytes outside a frame skipped"}},
+      {"length too short, the rest with a header's text", "Content-Length: 5\r\n\r\n{\"t\":\"Content-Length: 3\"}" + kNext,
+       {"{\"t\":", "{\"b\":2}"}, {"bytes outside a frame skipped"}},
+      {"input ends in a body", "Content-Length: 10\r\n\r\n{", {}, {"the input ended inside a body"}},
+      {"input ends in a header", "Content-Length: 10\r\n", {}, {"the input ended inside a header"}},
+  });
+}
+
+// A length too large ends where a header of the next frame begins, whether that header has
+// come whole or only its start, and whether the frames came in one read or many.
+TEST(Framing, ALengthTooLargeLosesNoLaterFrame) {
+  const std::string a = "{\"a\":1}";
+  const std::string next = frame("{\"text\":\"0123456789\"}");
+  const std::string larger = "Content-Length larger than the body";
+  const auto header_of = [](std::size_t length) { return "Content-Length: " + std::to_string(length) + "\r\n\r\n"; };
+  // a large body, read into room of its length, ends there too
+  const std::string large = "\"" + std::string(MessageReader::kLargeBody + 10, 'x') + "\"";
+  expect_reads({
+      {"the next frame whole inside", header_of(a.size() + next.size() - 2) + a + next + kNext,
+       {a, "{\"text\":\"0123456789\"}", "{\"b\":2}"}, {larger}},
+      {"three bytes too many", header_of(a.size() + 3) + a + next, {a, "{\"text\":\"0123456789\"}"}, {larger}},
+      {"ending in the next length", header_of(a.size() + 17) + a + next, {a, "{\"text\":\"0123456789\"}"}, {larger}},
+      {"ending before its line feed", header_of(a.size() + 19) + a + next, {a, "{\"text\":\"0123456789\"}"}, {larger}},
+      {"a large body", header_of(3 * large.size()) + large + kNext, {large, "{\"b\":2}"}, {larger}},
+      {"no body before the next frame", header_of(40) + kNext, {"{\"b\":2}"}, {larger}},
+  });
+}
+
+// Inside JSON a header's text is in a string: its line end is escaped, or the string ends
+// before the line does.
+TEST(Framing, HeaderTextInsideABodyIsBody) {
+  const std::string escaped = "{\"text\":\"Content-Length: 3\\r\\n\\r\\nabc\"}";
+  const std::string quoted = "{\"text\": \"Content-Length: 5\"\r\n}";
+  const std::string ending = "[\"Content-Length: 5\"]";
+  const std::string last = "\"content-length: 5\"";
+  expect_reads({
+      {"escaped line end", frame(escaped) + kNext, {escaped, "{\"b\":2}"}, {}},
+      {"string ended before the line", frame(quoted) + kNext, {quoted, "{\"b\":2}"}, {}},
+      {"string ended before the body", frame(ending) + kNext, {ending, "{\"b\":2}"}, {}},
+      {"the body a string", frame(last) + kNext, {last, "{\"b\":2}"}, {}},
+  });
 }
 
 TEST(Framing, LargeBodiesBetweenSmallOnes) {
@@ -41,39 +121,56 @@ TEST(Framing, LargeBodiesBetweenSmallOnes) {
   const std::string large = "\"" + std::string(3 * MessageReader::kLargeBody, 'x') + "\"";
   const std::string input = frame("{}") + frame(large) + frame("[1]") + frame(large + " ") + frame("[]");
   const std::vector<std::string> expected{"{}", large, "[1]", large + " ", "[]"};
-  for (std::size_t piece : {std::size_t{7}, std::size_t{4096}, input.size()})
-    EXPECT_EQ(read_all(input, piece), expected) << piece;
+  for (std::size_t piece : {std::size_t{7}, std::size_t{4096}, MessageReader::kLargeBody - 1, input.size()})
+    EXPECT_EQ(read_all(input, piece).bodies, expected) << piece;
 }
 
-TEST(Framing, WrongLengthsAndHeadersAreReportedAndReadingGoesOn) {
-  struct Case {
-    std::string input;
-    std::vector<std::string> bodies;
-  };
+// A message is handed on once its body is there, without waiting for the frame after it;
+// frame_waiting says whether that one has come whole.
+TEST(Framing, AHalfReceivedNextFrameIsNotWaitedFor) {
   const std::string next = frame("{\"b\":2}");
-  const std::string large = "\"" + std::string(MessageReader::kLargeBody + 10, 'x') + "\"";
-  for (const Case& c : {
-           // too short: the rest runs into the next header
-           Case{"Content-Length: 4\r\n\r\n{\"a\":1}" + next, {"{\"a\"", "{\"b\":2}"}},
-           // too long: the body ends where whole JSON meets the next header
-           Case{"Content-Length: 40\r\n\r\n{\"a\":1}" + next, {"{\"a\":1}", "{\"b\":2}"}},
-           Case{"Content-Length: " + std::to_string(3 * large.size()) + "\r\n\r\n" + large + next,
-                {large, "{\"b\":2}"}},
-           Case{"Content-Length: x1\r\n\r\n" + next, {"{\"b\":2}"}},
-           Case{"Content-Type: a\r\n\r\n" + next, {"{\"b\":2}"}},
-           Case{"Content-Length: 99999999999999\r\n\r\n" + next, {"{\"b\":2}"}},
-           Case{"junk\r\n" + next, {"{\"b\":2}"}},
-           Case{"Content-Length: 10\r\n\r\n{", {}},
-       }) {
-    std::vector<std::string> problems;
-    EXPECT_EQ(read_all(c.input, 5, &problems), c.bodies) << c.input;
-    EXPECT_FALSE(problems.empty()) << c.input;
+  for (std::size_t half : {std::size_t{3}, std::size_t{20}, next.size() - 1, next.size()}) {
+    SCOPED_TRACE(half);
+    std::vector<std::string> reads{frame("{\"a\":1}") + next.substr(0, half), next.substr(half)};
+    std::size_t calls = 0;
+    MessageReader reader([&](char* buffer, std::size_t size) -> long long {
+      if (calls == reads.size()) return 0;
+      std::string& r = reads[calls];
+      const std::size_t n = std::min(size, r.size());
+      std::memcpy(buffer, r.data(), n);
+      r.erase(0, n);
+      if (r.empty()) ++calls;
+      return static_cast<long long>(n);
+    });
+    std::string body, problem;
+    ASSERT_EQ(reader.next(body, problem), MessageReader::Result::Message);
+    EXPECT_EQ(body, "{\"a\":1}");
+    EXPECT_EQ(calls, 1u);
+    EXPECT_EQ(reader.frame_waiting(), half == next.size());
+    ASSERT_EQ(reader.next(body, problem), MessageReader::Result::Message);
+    EXPECT_EQ(body, "{\"b\":2}");
+    EXPECT_EQ(problem, "");
   }
 }
 
-TEST(Framing, HeaderTextInsideAStringIsBody) {
-  const std::string body = "{\"text\":\"Content-Length: 3\\r\\n\\r\\nabc\"}";
-  EXPECT_EQ(read_all(frame(body), 4), std::vector<std::string>{body});
+TEST(Framing, FrameWaitingReadsTheHeaderAsTheReaderDoes) {
+  struct Waiting {
+    std::string after;
+    bool waiting;
+  };
+  for (const Waiting& w : {Waiting{"Content-Length:\t2 \r\n\r\n[]", true}, Waiting{"\r\ncontent-length: 2\n\n[]", true},
+                           Waiting{"Content-Length: 3\r\n\r\n[]", false}, Waiting{"Content-Length: 2\r\n", false}}) {
+    const std::string input = frame("{}") + w.after;
+    MessageReader reader([&, at = std::size_t{0}](char* buffer, std::size_t size) mutable -> long long {
+      const std::size_t n = std::min(size, input.size() - at);
+      std::memcpy(buffer, input.data() + at, n);
+      at += n;
+      return static_cast<long long>(n);
+    });
+    std::string body, problem;
+    reader.next(body, problem);
+    EXPECT_EQ(reader.frame_waiting(), w.waiting) << w.after;
+  }
 }
 
 }  // namespace
