@@ -100,23 +100,27 @@ std::size_t unended_length_header(std::string_view text) {
 struct HeaderSearch {
   // Where the next frame's header begins in body, which may have grown since the last call
   // and is whole once it is as long as its length; npos where none has. Each line is looked
-  // at once.
+  // at once, its last kMaxHeaderLine bytes.
   std::size_t find(std::string_view body, bool whole) {
     for (std::size_t end = body.find('\n', searched); end != npos; end = body.find('\n', line_start)) {
       const std::size_t stop = end > line_start && body[end - 1] == '\r' ? end - 1 : end;
-      const std::size_t begin = line_start;
+      const std::size_t begin = window(stop);
       const HeaderLine h = read_header_line(body.substr(begin, stop - begin));
       line_start = end + 1;
       if (h.kind == HeaderLine::Length) return begin + h.at;
     }
     searched = body.size();
     if (!whole) return npos;
-    const std::size_t begin = line_start;
+    const std::size_t begin = window(body.size());
     const std::size_t at = unended_length_header(body.substr(begin));
     return at == npos ? npos : begin + at;
   }
 
  private:
+  std::size_t window(std::size_t end) const {
+    return std::max(line_start, end > MessageReader::kMaxHeaderLine ? end - MessageReader::kMaxHeaderLine : 0);
+  }
+
   std::size_t line_start = 0;  // of the line being read
   std::size_t searched = 0;    // the bytes looked at for line ends
 };
@@ -144,12 +148,17 @@ MessageReader::Result MessageReader::read_header(std::size_t& length, std::strin
   bool has_length = false;
   bool any = false;
   for (;;) {
-    if (!header_line(line)) {
+    bool too_long = false;
+    if (!header_line(line, too_long)) {
       if (!any) return Result::End;
       problem = "the input ended inside a header";
       return Result::Damaged;
     }
-    const HeaderLine h = read_header_line(line);
+    HeaderLine h = read_header_line(line);
+    if (too_long && h.kind != HeaderLine::Length) {
+      problem = "a header line longer than " + std::to_string(kMaxHeaderLine) + " bytes skipped";
+      h.kind = HeaderLine::NoHeader;
+    }
     switch (h.kind) {
       case HeaderLine::Blank:
         if (!any) continue;  // blank lines between frames
@@ -160,7 +169,7 @@ MessageReader::Result MessageReader::read_header(std::size_t& length, std::strin
         return Result::Message;
       case HeaderLine::Length:
         // the rest of a body whose length was given too short runs into the next header
-        if (h.at > 0) problem = "bytes outside a frame skipped";
+        if (h.at > 0 || too_long) problem = "bytes outside a frame skipped";
         length = h.length;
         has_length = any = true;
         break;
@@ -172,7 +181,7 @@ MessageReader::Result MessageReader::read_header(std::size_t& length, std::strin
         any = true;  // Content-Type and the like
         break;
       case HeaderLine::NoHeader:
-        problem = "a line that is no header skipped";
+        if (!too_long) problem = "a line that is no header skipped";
         has_length = any = false;
         break;
     }
@@ -229,18 +238,32 @@ void MessageReader::take(std::size_t n, std::string& body) {
   pos_ = 0;
 }
 
-bool MessageReader::header_line(std::string& line) {
-  const auto take_line = [&](std::size_t end) {
-    line.assign(buffer_, pos_, end - pos_);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+bool MessageReader::header_line(std::string& line, bool& too_long) {
+  too_long = false;
+  // a line end may follow the longest line as a CR LF pair
+  constexpr std::size_t kKept = kMaxHeaderLine + 1;
+  const auto take_line = [&](std::size_t stop) {
+    std::size_t begin = pos_;
+    const std::size_t end = stop > begin && buffer_[stop - 1] == '\r' ? stop - 1 : stop;
+    if (end - begin > kMaxHeaderLine) {
+      begin = end - kMaxHeaderLine;
+      too_long = true;
+    }
+    line.assign(buffer_, begin, end - begin);
   };
+  std::size_t searched = 0;  // from pos_, the bytes that hold no line feed
   for (;;) {
-    const std::size_t end = buffer_.find('\n', pos_);
+    const std::size_t end = buffer_.find('\n', pos_ + searched);
     if (end != std::string::npos) {
       take_line(end);
       pos_ = end + 1;
       return true;
     }
+    if (buffer_.size() - pos_ > kKept) {
+      pos_ = buffer_.size() - kKept;
+      too_long = true;
+    }
+    searched = buffer_.size() - pos_;
     if (!fill()) {
       if (pos_ == buffer_.size()) return false;
       take_line(buffer_.size());
@@ -281,7 +304,7 @@ bool MessageReader::frame_waiting() const {
   std::size_t length = 0;
   for (std::size_t at = pos_;;) {
     const std::size_t end = buffer_.find('\n', at);
-    if (end == std::string::npos) return false;
+    if (end == std::string::npos || end - at > kMaxHeaderLine + 1) return false;
     const HeaderLine h = read_header_line(without_cr(std::string_view(buffer_).substr(at, end - at)));
     at = end + 1;
     if (h.kind == HeaderLine::Blank && has_length) return buffer_.size() - at >= length;

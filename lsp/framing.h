@@ -32,6 +32,9 @@ class MessageReader {
 
   // Bodies larger than this are refused, so that a wrong length cannot hold all memory.
   static constexpr std::size_t kMaxBody = kMaxText;
+  // Header lines longer than this are refused, so that a line that never ends cannot either;
+  // only its last kMaxHeaderLine bytes are kept, where the next header may begin.
+  static constexpr std::size_t kMaxHeaderLine = std::size_t{8} << 10;
   // A body from this size on is read into room of its size and handed over in the read
   // buffer itself; the rest of it is read this much at a time.
   static constexpr std::size_t kLargeBody = std::size_t{1} << 16;
@@ -44,8 +47,9 @@ class MessageReader {
   Result read_body(std::size_t length, std::string& body, std::string& problem);
   // Hands over the next n bytes as the body.
   void take(std::size_t n, std::string& body);
-  // A header line from pos_ on, without its line end; false at the end of input.
-  bool header_line(std::string& line);
+  // A header line from pos_ on, without its line end; false at the end of input. A line
+  // longer than kMaxHeaderLine keeps its end only, and too_long says so.
+  bool header_line(std::string& line, bool& too_long);
   // Reads on; while a large body is read, up to body_end, where it ends in the buffer.
   bool fill(std::size_t body_end = 0);
   // Lets go of the room a large message left behind.

@@ -173,5 +173,36 @@ TEST(Framing, FrameWaitingReadsTheHeaderAsTheReaderDoes) {
   }
 }
 
+TEST(Framing, HeaderLinesAreBounded) {
+  const std::size_t limit = MessageReader::kMaxHeaderLine;
+  const std::string refused = "a header line longer than 8192 bytes skipped";
+  const std::string field = "X-Field: " + std::string(limit - 9, 'a');
+  expect_reads({
+      {"a field at the limit", field + "\r\n" + frame("[]"), {"[]"}, {}},
+      {"a field past it", field + "a\r\n" + frame("[]"), {"[]"}, {refused}},
+      {"a line past it ending in a header", std::string(3 * limit, 'a') + frame("[]"), {"[]"},
+       {"bytes outside a frame skipped"}},
+      {"a length past it", "Content-Length: " + std::string(limit, ' ') + "2\r\n\r\n" + kNext, {"{\"b\":2}"}, {refused}},
+  });
+}
+
+// A line that never ends is read in pieces of the same size, its start let go.
+TEST(Framing, AnEndlessHeaderLineIsReadInBoundedRoom) {
+  const std::size_t endless = std::size_t{16} << 20;
+  const std::string next = "\r\n" + frame("[]");
+  std::size_t at = 0, largest = 0;
+  MessageReader reader([&](char* buffer, std::size_t size) -> long long {
+    largest = std::max(largest, size);
+    const std::size_t n = std::min(size, endless + next.size() - at);
+    for (std::size_t i = 0; i < n; ++i, ++at) buffer[i] = at < endless ? 'a' : next[at - endless];
+    return static_cast<long long>(n);
+  });
+  std::string body, problem;
+  EXPECT_EQ(reader.next(body, problem), MessageReader::Result::Message);
+  EXPECT_EQ(problem, "a header line longer than 8192 bytes skipped");
+  EXPECT_EQ(body, "[]");
+  EXPECT_LE(largest, 2 * MessageReader::kLargeBody);
+}
+
 }  // namespace
 }  // namespace rul_lsp
