@@ -667,6 +667,12 @@ void return_large_blocks() {
 #endif
 }
 
+void return_free_memory() {
+#ifdef __GLIBC__
+  ::malloc_trim(0);
+#endif
+}
+
 bool same_file(const std::string& a, const std::string& b) {
   int saved = errno;
   Identity x = identify(a), y = identify(b);

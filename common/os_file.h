@@ -144,5 +144,9 @@ int exit_status_of_system(int system_result);
 // Left to itself, it raises that bound to the largest block freed so far, and a process that
 // lives long and makes one large structure after another keeps every mix of them it made.
 void return_large_blocks();
+// Gives the free room between the blocks still in use back to the system: many small blocks
+// freed at once (the values of one large message) lie below blocks that live on, where the C
+// library does not look by itself.
+void return_free_memory();
 
 }  // namespace tarsel::os

@@ -26,7 +26,11 @@ int main() {
     const auto result = reader.next(body, problem);
     if (result == rul_lsp::MessageReader::Result::End) break;
     if (!problem.empty()) server.report_frame_problem(problem);
-    if (result == rul_lsp::MessageReader::Result::Message) server.handle(std::move(body), reader.frame_waiting());
+    if (result != rul_lsp::MessageReader::Result::Message) continue;
+    const bool large = body.size() >= rul_lsp::MessageReader::kLargeBody;
+    server.handle(std::move(body), reader.frame_waiting());
+    // the values a large message was parsed into are freed, but not yet given back
+    if (large) tarsel::os::return_free_memory();
   }
   // the end of input without exit is an exit without shutdown
   std::_Exit(server.exited() ? server.exit_status() : 1);
