@@ -7,6 +7,15 @@
 #include "lsp/framing.h"
 #include "lsp/server.h"
 
+// A sanitizer build returns from main, so that the leak checker runs as the program ends.
+#if defined(__SANITIZE_ADDRESS__)
+#define RUL_LSP_RETURN_FROM_MAIN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUL_LSP_RETURN_FROM_MAIN 1
+#endif
+#endif
+
 int main() {
   // a document's analysis is made afresh on every change
   tarsel::os::return_large_blocks();
@@ -33,5 +42,10 @@ int main() {
     if (large) tarsel::os::return_free_memory();
   }
   // the end of input without exit is an exit without shutdown
-  std::_Exit(server.exited() ? server.exit_status() : 1);
+  const int status = server.exited() ? server.exit_status() : 1;
+#ifdef RUL_LSP_RETURN_FROM_MAIN
+  return status;
+#else
+  std::_Exit(status);
+#endif
 }
