@@ -2,6 +2,10 @@
 // that a message without it is answered with the library's own words for what is missing.
 #include "lsp/protocol.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace rul_lsp::proto {
 namespace {
 
@@ -14,15 +18,34 @@ const json* member(const json& j, const char* name) {
 
 std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
+// A line or character number the client sent, checked before it is converted: a whole
+// number from 0 on (one past a text's end stands for its end).
+std::size_t position_number(const json& number, const char* name) {
+  const auto problem = [&](const char* what) { return InvalidParams(name + std::string(what) + number.dump()); };
+  if (number.is_number_unsigned())
+    return static_cast<std::size_t>(
+        std::min<std::uint64_t>(number.get<std::uint64_t>(), std::numeric_limits<std::size_t>::max()));
+  if (number.is_number_integer()) {
+    const std::int64_t value = number.get<std::int64_t>();
+    if (value < 0) throw problem(" is negative: ");
+    return static_cast<std::size_t>(value);
+  }
+  if (!number.is_number_float()) throw InvalidParams(name + std::string(" is not a number"));
+  // a float is converted only where it is a whole number the type holds
+  const double value = number.get<double>();
+  if (value < 0) throw problem(" is negative: ");
+  if (value != std::floor(value)) throw problem(" is not a whole number: ");
+  if (value >= std::ldexp(1.0, std::numeric_limits<std::size_t>::digits)) throw problem(" is too large: ");
+  return static_cast<std::size_t>(value);
+}
+
 }  // namespace
 
 void to_json(json& j, const Position& p) { j = {{"line", p.line}, {"character", p.character}}; }
 
 void from_json(const json& j, Position& p) {
-  const auto line = j.at("line").get<std::int64_t>();
-  const auto character = j.at("character").get<std::int64_t>();
-  if (line < 0 || character < 0) throw InvalidParams("a negative position");
-  p = Position{static_cast<std::size_t>(line), static_cast<std::size_t>(character)};
+  p = Position{position_number(j.at("line"), "a position's line"),
+               position_number(j.at("character"), "a position's character")};
 }
 
 void to_json(json& j, const Range& r) { j = {{"start", r.start}, {"end", r.end}}; }
@@ -177,8 +200,8 @@ void from_json(const json& j, RenameParams& p) {
 
 void from_json(const json& j, InlayHintParams& p) {
   j.at("textDocument").get_to(p.textDocument);
-  p.first_line = j.at("range").at("start").at("line").get<std::int64_t>();
-  p.last_line = j.at("range").at("end").at("line").get<std::int64_t>();
+  p.first_line = position_number(j.at("range").at("start").at("line"), "a position's line");
+  p.last_line = position_number(j.at("range").at("end").at("line"), "a position's line");
 }
 
 void to_json(json& j, const MarkupContent& m) { j = {{"kind", "markdown"}, {"value", m.value}}; }

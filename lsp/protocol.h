@@ -75,7 +75,7 @@ struct Location {
   Range range;
 };
 void to_json(json& j, const Position& p);
-void from_json(const json& j, Position& p);  // InvalidParams for a negative number
+void from_json(const json& j, Position& p);  // InvalidParams for a number that is none
 void to_json(json& j, const Range& r);
 void from_json(const json& j, Range& r);
 void to_json(json& j, const Location& l);
@@ -228,7 +228,7 @@ void from_json(const json& j, RenameParams& p);
 // The lines of the range asked for, as given.
 struct InlayHintParams {
   TextDocumentIdentifier textDocument;
-  std::int64_t first_line = 0, last_line = 0;
+  std::size_t first_line = 0, last_line = 0;
 };
 void from_json(const json& j, InlayHintParams& p);
 

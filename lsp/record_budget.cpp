@@ -43,8 +43,7 @@ std::vector<proto::CodeLens> code_lens(const OpenDocument& doc, const proto::Doc
 std::vector<proto::InlayHint> inlay_hints(const OpenDocument& doc, const proto::InlayHintParams& params) {
   std::vector<proto::InlayHint> hints;
   each_rule(doc.analysis, [&](const Item& item) {
-    const auto line = static_cast<std::int64_t>(item.at.line);
-    if (line < params.first_line || line > params.last_line) return;
+    if (item.at.line < params.first_line || item.at.line > params.last_line) return;
     hints.push_back({doc.convert.line_end(doc.lines(), item.at.line), records_text(item.records)});
   });
   return hints;

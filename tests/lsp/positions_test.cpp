@@ -1,7 +1,13 @@
 // Lines of a text whose line ends mix LF and CR LF, against the text the compiler reads.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
 #include "lsp/positions.h"
+#include "lsp/protocol.h"
+#include "tests/lsp/lsp_client.h"
 
 namespace rul_lsp::testing {
 namespace {
@@ -25,6 +31,67 @@ TEST(LineIndex, FoldedOffsetsFindTheirLinesWhenCrLfStartsPartway) {
   EXPECT_EQ(lines.line(1), "b");
   EXPECT_EQ(lines.line_start(3), 8u);
   EXPECT_EQ(lines.offset(Position{2, 1}, Encoding::Utf8), 6u);
+}
+
+// Numbers as JSON text: the parser gives a whole number from 0 on as unsigned, a negative one
+// as signed, and one with a point or an exponent as a float.
+TEST(PositionNumbers, AreCheckedBeforeTheyAreConverted) {
+  struct Case {
+    const char* line;
+    std::size_t value;    // where it is a position
+    const char* problem;  // where it is none
+  } cases[] = {
+      {"0", 0, nullptr},
+      {"7", 7, nullptr},
+      {"18446744073709551615", 18446744073709551615u, nullptr},
+      {"3.0", 3, nullptr},
+      {"-0.0", 0, nullptr},
+      {"-1", 0, "a position's line is negative: -1"},
+      {"-2.0", 0, "a position's line is negative: -2.0"},
+      {"1.5", 0, "a position's line is not a whole number: 1.5"},
+      {"1e300", 0, "a position's line is too large: 1e+300"},
+      {"18446744073709551616", 0, "a position's line is too large: 1.8446744073709552e+19"},
+      {"\"3\"", 0, "a position's line is not a number"},
+      {"true", 0, "a position's line is not a number"},
+      {"null", 0, "a position's line is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const nlohmann::json position = {{"line", nlohmann::json::parse(c.line)}, {"character", 2}};
+    if (!c.problem) {
+      EXPECT_EQ(position.get<proto::Position>(), (proto::Position{c.value, 2}));
+      continue;
+    }
+    try {
+      position.get<proto::Position>();
+      ADD_FAILURE() << "no error";
+    } catch (const proto::InvalidParams& e) {
+      EXPECT_STREQ(e.what(), c.problem);
+    }
+  }
+}
+
+// Each place a client's position is read refuses a wrong number as bad params.
+TEST(PositionNumbers, AWrongOneIsRefusedWhereverAPositionIsRead) {
+  Client c;
+  c.initialize("/tmp");
+  c.open("/tmp/p.rul", "variable x;\nif (x > 1) x = 2;\n");
+  const json uri = {{"uri", path_to_uri("/tmp/p.rul")}};
+  json hover = c.request("textDocument/hover",
+                         {{"textDocument", uri}, {"position", {{"line", json::parse("1e300")}, {"character", 0}}}});
+  EXPECT_EQ(hover["error"]["code"], -32602);
+  EXPECT_EQ(hover["error"]["message"], "a position's line is too large: 1e+300");
+  json wrong = range(1, 0, 0);
+  EXPECT_EQ(c.request("textDocument/inlayHint", {{"textDocument", uri}, {"range", wrong}})["result"].size(), 1u);
+  wrong["end"]["line"] = -1;
+  json hints = c.request("textDocument/inlayHint", {{"textDocument", uri}, {"range", wrong}});
+  EXPECT_EQ(hints["error"]["code"], -32602);
+  EXPECT_EQ(hints["error"]["message"], "a position's line is negative: -1");
+  wrong = range(0, 0, 0);
+  wrong["start"]["character"] = 0.5;
+  c.change("/tmp/p.rul", json::array({{{"range", wrong}, {"text", "x"}}}));
+  EXPECT_EQ(c.sent().back()["params"]["message"],
+            "textDocument/didChange: a position's character is not a whole number: 0.5");
 }
 
 }  // namespace
