@@ -140,7 +140,9 @@ void take(json& params, TextDocumentItem& d) {
   json& text = item.at("text");
   if (text.is_string()) d.text = std::move(text.get_ref<std::string&>());
   else text.get_to(d.text);
-  d.version = item.contains("version") ? item["version"].get<std::int64_t>() : 0;
+  // a version that is no integer is taken as none, as in a change: converting it could overflow
+  const json* version = member(item, "version");
+  d.version = version && version->is_number_integer() ? version->get<std::int64_t>() : 0;
 }
 
 void from_json(const json& j, VersionedTextDocumentIdentifier& d) {

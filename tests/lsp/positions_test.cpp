@@ -94,5 +94,19 @@ TEST(PositionNumbers, AWrongOneIsRefusedWhereverAPositionIsRead) {
             "textDocument/didChange: a position's character is not a whole number: 0.5");
 }
 
+// A version is a number of the client's too: one that is no integer is taken as none.
+TEST(DocumentVersions, OneThatIsNoIntegerIsTakenAsNone) {
+  for (const char* version : {"1e300", "-1e300", "2.5", "\"7\""}) {
+    Client c;
+    c.initialize("/tmp");
+    c.notify("textDocument/didOpen",
+             {{"textDocument", {{"uri", path_to_uri("/tmp/v.rul")}, {"languageId", "rul"},
+                                {"version", json::parse(version)}, {"text", "if (x > 1) y = 2;\n"}}}});
+    const json& published = c.sent().back();
+    ASSERT_EQ(published["method"], "textDocument/publishDiagnostics") << version;
+    EXPECT_EQ(published["params"]["version"], 0) << version;
+  }
+}
+
 }  // namespace
 }  // namespace rul_lsp::testing
