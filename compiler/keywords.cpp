@@ -10,62 +10,67 @@
 namespace rulc {
 namespace {
 
-// Sorted by word, so that the keywords of a first byte lie side by side.
-constexpr std::array<Keyword, 36> kKeywords = {{
-    {"alias", T_ALIAS},
-    {"constant", T_CONSTANT},
-    {"date", T_DATE},
-    {"day_of_month", T_DAY_OF_MONTH},
-    {"day_of_week", T_DAY_OF_WEEK},
-    {"else", T_ELSE},
-    {"gandry_data", T_GANDRY_DATA},
-    {"if", T_IF},
-    {"io_error_occurs", T_IO_ERROR_OCCURS},
-    {"load_data_to", T_LOAD_DATA_TO},
-    {"macro", T_MACRO},
-    {"module_param", T_MODULE_PARAM},
-    {"module_point", T_MODULE_POINT},
-    {"month", T_MONTH},
-    {"number", T_NUMBER},
-    {"receive_ir", T_RECEIVE_IR},
-    {"receive_x10", T_RECEIVE_X10},
-    {"send_gandry_thermostat", T_SEND_GANDRY_THERMOSTAT},
-    {"send_page", T_SEND_PAGE},
-    {"send_rcs_x10", T_SEND_RCS_X10},
-    {"set_slave_variable", T_SET_SLAVE_VARIABLE},
-    {"string", T_STRING},
-    {"time_of_day", T_TIME_OF_DAY},
-    {"timer", T_TIMER},
-    {"touch_button_pressed", T_TOUCH_BUTTON_PRESSED},
-    {"transmit_ascii_message", T_TRANSMIT_ASCII_MESSAGE},
-    {"transmit_ir", T_TRANSMIT_IR},
-    {"transmit_voxlet", T_TRANSMIT_VOXLET},
-    {"transmit_x10", T_TRANSMIT_X10},
-    {"transmit_x10_group", T_TRANSMIT_X10_GROUP},
-    {"variable", T_VARIABLE},
-    {"x10_preset_dim", T_X10_PRESET_DIM},
-    {"x10_quick_off", T_X10_QUICK_OFF},
-    {"x10_quick_on", T_X10_QUICK_ON},
-    {"x10_status_change", T_X10_STATUS_CHANGE},
-    {"year", T_YEAR},
+// The token of each word of tarsel::kKeywordWords, in that order, and whether the word
+// begins a condition or an action.
+struct Token {
+  int code;
+  bool statement = false;
+};
+constexpr bool kStatement = true;
+constexpr std::array<Token, tarsel::kKeywordWords.size()> kTokens = {{
+    {T_ALIAS},
+    {T_CONSTANT},
+    {T_DATE, kStatement},
+    {T_DAY_OF_MONTH, kStatement},
+    {T_DAY_OF_WEEK, kStatement},
+    {T_ELSE},
+    {T_GANDRY_DATA, kStatement},
+    {T_IF},
+    {T_IO_ERROR_OCCURS, kStatement},
+    {T_LOAD_DATA_TO, kStatement},
+    {T_MACRO},
+    {T_MODULE_PARAM, kStatement},
+    {T_MODULE_POINT, kStatement},
+    {T_MONTH, kStatement},
+    {T_NUMBER},
+    {T_RECEIVE_IR, kStatement},
+    {T_RECEIVE_X10, kStatement},
+    {T_SEND_GANDRY_THERMOSTAT, kStatement},
+    {T_SEND_PAGE, kStatement},
+    {T_SEND_RCS_X10, kStatement},
+    {T_SET_SLAVE_VARIABLE, kStatement},
+    {T_STRING},
+    {T_TIME_OF_DAY, kStatement},
+    {T_TIMER},
+    {T_TOUCH_BUTTON_PRESSED, kStatement},
+    {T_TRANSMIT_ASCII_MESSAGE, kStatement},
+    {T_TRANSMIT_IR, kStatement},
+    {T_TRANSMIT_VOXLET, kStatement},
+    {T_TRANSMIT_X10, kStatement},
+    {T_TRANSMIT_X10_GROUP, kStatement},
+    {T_VARIABLE},
+    {T_X10_PRESET_DIM, kStatement},
+    {T_X10_QUICK_OFF, kStatement},
+    {T_X10_QUICK_ON, kStatement},
+    {T_X10_STATUS_CHANGE, kStatement},
+    {T_YEAR, kStatement},
 }};
 
-constexpr bool keywords_sorted() {
-  for (std::size_t i = 1; i < kKeywords.size(); ++i)
-    if (!(kKeywords[i - 1].word < kKeywords[i].word)) return false;
+// The words with their tokens: sorted by word, as the shared list is, so that the keywords
+// of a first byte lie side by side.
+constexpr std::array<Keyword, kTokens.size()> kKeywords = [] {
+  std::array<Keyword, kTokens.size()> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = {tarsel::kKeywordWords[i], kTokens[i].code};
+  return table;
+}();
+
+constexpr bool codes_distinct() {
+  for (std::size_t i = 0; i < kTokens.size(); ++i)
+    for (std::size_t j = i + 1; j < kTokens.size(); ++j)
+      if (kTokens[i].code == kTokens[j].code) return false;
   return true;
 }
-
-static_assert(keywords_sorted(), "the keyword table must stay sorted by word");
-
-// ruld tells names from keywords by the list both tools share.
-constexpr bool keywords_shared() {
-  if (kKeywords.size() != tarsel::kKeywordWords.size()) return false;
-  for (std::size_t i = 0; i < kKeywords.size(); ++i)
-    if (kKeywords[i].word != tarsel::kKeywordWords[i]) return false;
-  return true;
-}
-static_assert(keywords_shared(), "the keywords are the words of common/language_names.h");
+static_assert(codes_distinct(), "each keyword is read as a token of its own");
 
 // Per first byte, the keywords that begin with it: a bit for each of their lengths, and
 // their run in kKeywords.
@@ -96,6 +101,12 @@ constexpr std::array<FirstByte, 256> kByFirstByte = by_first_byte();
 }  // namespace
 
 std::span<const Keyword> keywords() { return kKeywords; }
+
+bool is_statement_word(int code) {
+  for (const Token& t : kTokens)
+    if (t.code == code) return t.statement;
+  return false;
+}
 
 int keyword_code(std::string_view word) {
   if (word.empty() || word.size() >= 32) return 0;

@@ -1,5 +1,5 @@
-// The keywords of the rule language: the one list of them, which the scanner and the aliases
-// read.
+// The keywords of the rule language as the scanner and the aliases read them: the words of
+// common/language_names.h, each with its token.
 #pragma once
 
 #include <span>
@@ -21,5 +21,9 @@ std::span<const Keyword> keywords();
 // every name it reads, and most names are told apart from the keywords by their first byte
 // and their length alone.
 int keyword_code(std::string_view word);
+
+// Whether a token code is that of a word that begins a condition or an action (a statement
+// word), not a declaration's, a macro's or if's and else's.
+bool is_statement_word(int code);
 
 }  // namespace rulc

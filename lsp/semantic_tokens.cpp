@@ -4,7 +4,6 @@
 #include <string>
 
 #include "compiler/keywords.h"
-#include "compiler/scanner.h"
 #include "lsp/features.h"
 
 namespace rul_lsp {
@@ -18,7 +17,7 @@ const char* const kModifiers[] = {"declaration", "readonly", "defaultLibrary"};
 
 // A statement word is a function of the controller; the others are keywords.
 int word_type(int code) {
-  return code >= rulc::T_MODULE_POINT && code <= rulc::T_TRANSMIT_ASCII_MESSAGE ? kFunction : kKeyword;
+  return rulc::is_statement_word(code) ? kFunction : kKeyword;
 }
 
 int type_of(const Analysis& a, const NameUse& n) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "compiler/keywords.h"
+#include "compiler/scanner.h"
 
 namespace rulc::testing {
 namespace {
@@ -27,6 +28,26 @@ TEST(Keywords, EveryWordAndNoNearMiss) {
   for (const std::string& miss : {std::string(32, 't'), std::string(64, 's'),
                                   "transmit_ascii_message" + std::string(42, '_')})
     EXPECT_EQ(keyword_code(miss), 0) << miss;
+}
+
+// The words of declarations, macros and if are no statement words; every other keyword begins
+// a condition or an action. Each word keeps the token the parser reads it as.
+TEST(Keywords, StatementWordsAndTheirTokens) {
+  const std::set<std::string> structure = {"alias", "constant", "else",   "if",      "macro",
+                                           "number", "string",  "timer", "variable"};
+  for (const Keyword& k : keywords())
+    EXPECT_EQ(is_statement_word(k.code), !structure.count(std::string(k.word))) << k.word;
+  EXPECT_FALSE(is_statement_word(T_IDENTIFIER));
+  EXPECT_FALSE(is_statement_word('('));
+  struct Case {
+    const char* word;
+    int code;
+  };
+  for (const Case& c : {Case{"alias", T_ALIAS}, Case{"date", T_DATE}, Case{"if", T_IF},
+                        Case{"module_point", T_MODULE_POINT}, Case{"send_page", T_SEND_PAGE},
+                        Case{"transmit_x10", T_TRANSMIT_X10}, Case{"transmit_x10_group", T_TRANSMIT_X10_GROUP},
+                        Case{"variable", T_VARIABLE}, Case{"year", T_YEAR}})
+    EXPECT_EQ(keyword_code(c.word), c.code) << c.word;
 }
 
 }  // namespace
