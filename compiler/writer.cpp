@@ -102,6 +102,14 @@ void format_pending_text(Compilation& c, int indent) {
 
 }  // namespace
 
+int records_so_far(const Compilation& c) {
+  const Writer& w = c.writer;
+  const bool init = c.numbering.variable_init;
+  int n = w.pgm_line + (init ? w.var_pgm_line : 0);
+  if (w.pending && (w.prev_area == RecordArea::Program || init)) ++n;
+  return n;
+}
+
 void clean_comment_field(Compilation& c) {
   Writer& w = c.writer;
   const int base = base_indent(w, w.prev_statement_type);

@@ -82,6 +82,9 @@ struct Writer {
 
 // Finishes the pending instruction and makes the instruction fields the pending one.
 void add_instruction(Compilation& c, StatementType type, RecordArea area = RecordArea::Program);
+// The records the program takes so far, as the limit of 2048 records counts them: the
+// preamble's once an initial value is declared, and the pending instruction.
+int records_so_far(const Compilation& c);
 // Indents the pending text and moves the leading blanks and brackets of the statement text
 // onto its end.
 void clean_comment_field(Compilation& c);
