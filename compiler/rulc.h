@@ -59,6 +59,15 @@ struct Symbol {
 };
 static_assert(sizeof(Symbol) <= 32);
 
+// Where a token or an operand was read, for the hooks (hooks.h) to mark: a run of bytes of
+// one file, counted with its line ends folded as the scanner reads them.
+struct Place {
+  std::uint32_t source = 0;  // the file, as ScannerState::source numbers them
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;  // 0: no place known
+  explicit operator bool() const { return length != 0; }
+};
+
 // A numeric operand. pnumber > 0: the pnumber-th parameter of the macro being expanded.
 struct Number {
   int value = 0;

@@ -191,10 +191,16 @@ class Scanner {
   void token(int code, std::size_t n) {
     out_.code = code;
     out_.text = std::string_view(at(), n);
+    placed();
     in().pos += n;
     if (!c_.text_dropped) add_token_text();
   }
   [[gnu::noinline]] void add_token_text();
+  // The token's text starts at pos.
+  void placed() {
+    out_.offset = in().offset + in().pos;
+    out_.source = c_.scanner.source;
+  }
   // The rarer paths stay out of line, so that the scan of a common token saves and restores
   // few registers and keeps a small frame.
   [[gnu::noinline]] bool end_of_file();
@@ -289,6 +295,7 @@ bool Scanner::end_of_file() {
   s.input = std::move(frame.input);
   c_.working_filename = std::move(frame.filename);
   c_.lineno = frame.lineno;
+  s.source = frame.source;
   s.include_stack.pop_back();
   return false;
 }
@@ -313,7 +320,7 @@ void Scanner::include_file() {
     throw FatalError{kIncludeDepth,
                      tarsel::strprintf("%s(line %d): Includes nested too deeply (maximum of %d)\n",
                                        c_.working_filename.c_str(), c_.lineno, kMaxIncludeDepth)};
-  s.include_stack.push_back(IncludeFrame{std::move(s.input), c_.working_filename, c_.lineno});
+  s.include_stack.push_back(IncludeFrame{std::move(s.input), c_.working_filename, c_.lineno, s.source});
   c_.lineno = 1;
   SourceInput included;
   std::string error;
@@ -327,6 +334,7 @@ void Scanner::include_file() {
     s.included.push_back(key);
   s.input = std::move(included);
   c_.working_filename = name;
+  s.source = ++s.sources;
 }
 
 void Scanner::skip_comment() {
@@ -352,6 +360,7 @@ void Scanner::string_or_quote() {
   out_.sval.assign(text + 1, n - 2);
   // the value is a C string: it ends at a NUL byte, which the statement text keeps
   out_.sval.resize(std::min(out_.sval.size(), out_.sval.find('\0')));
+  placed();
   in().pos += n;
   // the types and names of a parameter list are not part of the macro's head text
   if (!c_.defining_parameters) append_comment(c_, out_.text);
@@ -430,6 +439,7 @@ bool Scanner::identifier() {
       // the word macro is left out of the macro's head text
       out_.code = code;
       out_.text = word;
+      placed();
       in().pos += n;
       return true;
     }
@@ -614,6 +624,14 @@ void give_back_room(SourceInput& in, Lexeme& out) {
 }
 
 }  // namespace
+
+Place place_of(const Compilation& c, const Lexeme& token) {
+  if (token.text.empty() || token.source != c.scanner.source ||
+      token.offset + token.text.size() > UINT32_MAX)
+    return {};
+  return Place{token.source, static_cast<std::uint32_t>(token.offset),
+               static_cast<std::uint32_t>(token.text.size())};
+}
 
 void next_token(Compilation& c, Lexeme& out) {
   Scanner(c, out).scan();

@@ -2,6 +2,7 @@
 // include files.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,10 @@ struct Lexeme {
   // held once that text has moved on.
   std::string_view text;
   std::string held;
+  // where text starts in its file (line ends folded), and that file as ScannerState::source
+  // numbers them
+  std::size_t offset = 0;
+  std::uint32_t source = 0;
   int ival = 0;              // number literal
   std::string sval;          // string literal: the text between the quotes
   Symbol* symbol = nullptr;  // names, and keywords an alias stood for
@@ -108,5 +113,8 @@ void open_main_source(Compilation& c, const std::string& name, SourceInput input
 
 // Reads the next token; its source text has been added to the statement text.
 void next_token(Compilation& c, Lexeme& out);
+
+// Where a token was read; no place unless it lies in the file being read.
+Place place_of(const Compilation& c, const Lexeme& token);
 
 }  // namespace rulc

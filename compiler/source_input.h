@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -49,6 +50,7 @@ struct IncludeFrame {
   SourceInput input;
   std::string filename;
   int lineno = 1;
+  std::uint32_t source = 0;
 };
 
 struct ScannerState {
@@ -56,6 +58,10 @@ struct ScannerState {
   std::vector<IncludeFrame> include_stack;  // the files that include it, innermost last
   bool ended = false;                       // the main file is exhausted
   std::vector<tarsel::os::FileKey> included;  // each file read as an include file, once
+  // The file being read, numbered in the order the files were opened (the main file 0), so
+  // that a place read earlier can be told to lie in it.
+  std::uint32_t source = 0;
+  std::uint32_t sources = 0;  // files opened after the main file so far
 };
 
 }  // namespace rulc
