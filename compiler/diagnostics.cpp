@@ -18,12 +18,36 @@ constexpr std::string_view kBeforeMessage = kWarningLine.substr(
     kWarningLine.find("%d") + 2, kWarningLine.rfind("%s") - kWarningLine.find("%d") - 2);
 constexpr std::string_view kAfterMessage = kWarningLine.substr(kWarningLine.rfind("%s") + 2);
 
+void vwarning(Compilation& c, Place about, const char* fmt, std::va_list args) {
+  if (!c.options.give_warnings) return;
+  // one buffer for all: a large program draws warnings by the hundred thousand
+  std::string& message = c.warning_text;
+  message.clear();
+  tarsel::append_vprintf(message, fmt, args);
+  if (message.size() > kMessageMax) message.resize(kMessageMax);
+  if (c.hooks) return c.hooks->warning(c, message, about);
+  // as %s prints them: up to a NUL byte
+  const std::string_view text(message.c_str());
+  c.warning_line.clear();
+  append_warning_line(c.warning_line, c.working_filename.c_str(), c.lineno, {text});
+  c.err.write(c.warning_line);
+}
+
 }  // namespace
 
-void fatal_error(const Compilation& c, ExitStatus status, const std::string& message) {
-  if (c.hooks) c.hooks->fatal(c, status, message);
+void fatal_error(const Compilation& c, ExitStatus status, const std::string& message, Place about) {
+  if (c.hooks) c.hooks->fatal(c, status, message, about);
   throw FatalError{status, tarsel::strprintf("%s(%d): FATAL: %s\n", c.working_filename.c_str(),
                                              c.lineno, message.c_str())};
+}
+
+void fatal_printed(const Compilation& c, ExitStatus status, const std::string& message,
+                   std::string_view head, Place about) {
+  if (c.hooks) c.hooks->fatal(c, status, message, about);
+  std::string text(head);
+  text += message;
+  text += '\n';
+  throw FatalError{status, std::move(text)};
 }
 
 void fatal(Compilation& c, ExitStatus status, const char* fmt, ...) {
@@ -34,22 +58,26 @@ void fatal(Compilation& c, ExitStatus status, const char* fmt, ...) {
   fatal_error(c, status, message);
 }
 
-void warning(Compilation& c, const char* fmt, ...) {
-  if (!c.options.give_warnings) return;
-  // one buffer for all: a large program draws warnings by the hundred thousand
-  std::string& message = c.warning_text;
-  message.clear();
+void fatal(Compilation& c, Place about, ExitStatus status, const char* fmt, ...) {
   std::va_list args;
   va_start(args, fmt);
-  tarsel::append_vprintf(message, fmt, args);
+  std::string message = tarsel::vstrprintf_cut(kMessageMax, fmt, args);
   va_end(args);
-  if (message.size() > kMessageMax) message.resize(kMessageMax);
-  if (c.hooks) return c.hooks->warning(c, message);
-  // as %s prints them: up to a NUL byte
-  const std::string_view text(message.c_str());
-  c.warning_line.clear();
-  append_warning_line(c.warning_line, c.working_filename.c_str(), c.lineno, {text});
-  c.err.write(c.warning_line);
+  fatal_error(c, status, message, about);
+}
+
+void warning(Compilation& c, const char* fmt, ...) {
+  std::va_list args;
+  va_start(args, fmt);
+  vwarning(c, {}, fmt, args);
+  va_end(args);
+}
+
+void warning(Compilation& c, Place about, const char* fmt, ...) {
+  std::va_list args;
+  va_start(args, fmt);
+  vwarning(c, about, fmt, args);
+  va_end(args);
 }
 
 void append_warning_head(std::string& out, std::string_view file, int line) {

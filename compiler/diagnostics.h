@@ -34,16 +34,26 @@ enum ExitStatus : int {
   kNumbering = 31,          // a written variable or timer number out of range or taken
 };
 
+// Every message tells the hooks (hooks.h), when there are any, before rulc's output of it;
+// those given a place tell them the operand or name they are about.
+
 // Fatal error with a message as it is, however long: "%s(%d): FATAL: %s\n" with the file
 // being read and its line; unwinds to main, which exits with status.
-[[noreturn]] void fatal_error(const Compilation& c, ExitStatus status, const std::string& message);
+[[noreturn]] void fatal_error(const Compilation& c, ExitStatus status, const std::string& message,
+                              Place about = {});
+// Fatal error printed in a form of its own: head, the message and a line feed.
+[[noreturn]] void fatal_printed(const Compilation& c, ExitStatus status, const std::string& message,
+                                std::string_view head = {}, Place about = {});
 
 // Fatal error: "%s(%d): FATAL: %s\n" with the file being read, its line and the message
 // (cut to 254 characters); unwinds to main, which exits with status.
 [[noreturn]] void fatal(Compilation& c, ExitStatus status, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
+[[noreturn]] void fatal(Compilation& c, Place about, ExitStatus status, const char* fmt, ...)
+    __attribute__((format(printf, 4, 5)));
 // "%s(%d): WARNING: %s\n" unless warnings are off.
 void warning(Compilation& c, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void warning(Compilation& c, Place about, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
 // Appends the line a warning is written as, "file(line): WARNING: message\n", the message
 // joined from its pieces and cut to kMessageMax characters.

@@ -25,9 +25,13 @@ class Hooks {
   // An item (a declaration, a macro definition or a rule) starts with the token at hand.
   virtual void item(const Compilation& c) = 0;
   // A warning, with the text rulc prints after "WARNING: "; rulc's output of it is left out.
-  virtual void warning(const Compilation& c, std::string_view message) = 0;
-  // A fatal error of the "FATAL: " form, just before it unwinds.
-  virtual void fatal(const Compilation& c, int status, std::string_view message) = 0;
+  // about: the operand or name it is about, in the file being read, when known.
+  virtual void warning(const Compilation& c, std::string_view message, const Place& about) = 0;
+  // A fatal error just before it unwinds: the text rulc prints after "FATAL: ", or for one
+  // printed in a form of its own (fatal_printed) its message, without the head and the line
+  // feed. about: as for a warning.
+  virtual void fatal(const Compilation& c, int status, std::string_view message,
+                     const Place& about) = 0;
   // A parse error is coming at a place where the parser wanted one of these token codes.
   virtual void expected(const Compilation& c, std::initializer_list<int> codes) = 0;
   // Opens the include file of this name in place of open_source_file; same contract.

@@ -84,6 +84,12 @@ void resize_text(SourceText& text, std::size_t size) {
 
 enum class Chunk { read, end, failed };
 
+// A place of a file; none beyond what its 32 bits hold.
+Place place_at(std::uint32_t source, std::size_t offset, std::size_t length) {
+  if (length == 0 || offset + length > UINT32_MAX) return {};
+  return Place{source, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
+}
+
 // How far before the text at hand the last token's text starts, where that text lies in the
 // buffer before it; none where it lies elsewhere (copied aside).
 std::optional<std::size_t> token_behind(const SourceInput& in, std::string_view token) {
@@ -266,11 +272,11 @@ bool Scanner::read_up_to(std::size_t ahead) {
         const std::string error = tarsel::os::last_error_text();
         const std::string& name = c_.working_filename;
         if (c_.scanner.include_stack.empty())
-          throw FatalError{kCannotOpenSource,
-                           tarsel::strprintf("%s: cannot open %s for input\n",
-                                             c_.program_name.c_str(), name.c_str())};
-        throw FatalError{kCannotOpenInclude,
-                         tarsel::strprintf("Can't open %s\n%s\n", name.c_str(), error.c_str())};
+          fatal_printed(c_, kCannotOpenSource,
+                        tarsel::strprintf("%s: cannot open %s for input", c_.program_name.c_str(),
+                                          name.c_str()));
+        fatal_printed(c_, kCannotOpenInclude,
+                      tarsel::strprintf("Can't open %s\n%s", name.c_str(), error.c_str()));
       }
     }
   }
@@ -312,22 +318,25 @@ void Scanner::include_file() {
   std::size_t n = 0;
   while (has_char(n) && !is_blank(peek_char(n)) && peek_char(n) != '\n') ++n;
   std::string name(at(), n);
+  ScannerState& s = c_.scanner;
+  const Place name_place = place_at(s.source, in().offset + in().pos, n);
   in().pos += n;
   name.resize(std::min(name.size(), name.find('\0')));  // a C string, as for a literal
 
-  ScannerState& s = c_.scanner;
   if (static_cast<int>(s.include_stack.size()) >= kMaxIncludeDepth)
-    throw FatalError{kIncludeDepth,
-                     tarsel::strprintf("%s(line %d): Includes nested too deeply (maximum of %d)\n",
-                                       c_.working_filename.c_str(), c_.lineno, kMaxIncludeDepth)};
-  s.include_stack.push_back(IncludeFrame{std::move(s.input), c_.working_filename, c_.lineno, s.source});
-  c_.lineno = 1;
+    fatal_printed(c_, kIncludeDepth,
+                  tarsel::strprintf("Includes nested too deeply (maximum of %d)", kMaxIncludeDepth),
+                  tarsel::strprintf("%s(line %d): ", c_.working_filename.c_str(), c_.lineno),
+                  name_place);
   SourceInput included;
   std::string error;
   if (c_.hooks ? !c_.hooks->open_include(name, included, error)
-               : !open_source_file(name, included, error, s.include_stack.back().input.chunk))
-    throw FatalError{kCannotOpenInclude,
-                     tarsel::strprintf("Can't open %s\n%s\n", name.c_str(), error.c_str())};
+               : !open_source_file(name, included, error, s.input.chunk))
+    fatal_printed(c_, kCannotOpenInclude,
+                  tarsel::strprintf("Can't open %s\n%s", name.c_str(), error.c_str()), "",
+                  name_place);
+  s.include_stack.push_back(IncludeFrame{std::move(s.input), c_.working_filename, c_.lineno, s.source});
+  c_.lineno = 1;
   // no output may replace it
   if (tarsel::os::FileKey key; included.file.key(key) &&
                                std::find(s.included.begin(), s.included.end(), key) == s.included.end())
@@ -626,11 +635,8 @@ void give_back_room(SourceInput& in, Lexeme& out) {
 }  // namespace
 
 Place place_of(const Compilation& c, const Lexeme& token) {
-  if (token.text.empty() || token.source != c.scanner.source ||
-      token.offset + token.text.size() > UINT32_MAX)
-    return {};
-  return Place{token.source, static_cast<std::uint32_t>(token.offset),
-               static_cast<std::uint32_t>(token.text.size())};
+  if (token.source != c.scanner.source) return {};
+  return place_at(token.source, token.offset, token.text.size());
 }
 
 void next_token(Compilation& c, Lexeme& out) {

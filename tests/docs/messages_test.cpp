@@ -81,11 +81,12 @@ bool is(const std::vector<Token>& t, std::size_t k, const char* text) {
   return k < t.size() && t[k].kind != Token::Literal && t[k].text == text;
 }
 
-// Formats printed by: fatal, warning, the parser's error and the option scanner's report
+// Formats printed by: fatal, fatal_printed, warning, the parser's error and the option scanner's report
 // calls; any err.printf / err.write; the texts thrown to main as FatalError or Stop; and the
 // line every warning is written as (kWarningLine).
 std::set<std::string> message_formats(const std::string& src) {
-  static const std::set<std::string> reporters = {"fatal", "warning", "error", "report"};
+  static const std::set<std::string> reporters = {"fatal", "fatal_printed", "warning", "error",
+                                                   "report"};
   std::vector<Token> t = tokenize(src);
   std::set<std::string> formats;
   for (std::size_t k = 0; k + 1 < t.size(); ++k) {
@@ -178,6 +179,7 @@ TEST(MessageScan, FindsTheLiteralsOfEveryKindOfReportingCall) {
             "Variable #%d reserved, "
             "Make sure you mean to use it", n);
     if (x) error("parse error");
+    fatal_printed(c, kIncludeDepth, strprintf("nested deeper than %d", n), strprintf("%s: ", f));
     return report(state, argv, "illegal option", ch, err);
     streams_.err.printf("%s: -s can only be combined with -c\n\n", p);
     throw Stop{1, strprintf("%s: cannot open %s for input:\n%s\n", p, n, e)};
@@ -189,7 +191,7 @@ TEST(MessageScan, FindsTheLiteralsOfEveryKindOfReportingCall) {
   EXPECT_EQ(message_formats(src),
             (std::set<std::string>{"module %d out of range (0-128)",
                                    "Variable #%d reserved, Make sure you mean to use it",
-                                   "parse error", "illegal option",
+                                   "parse error", "nested deeper than %d", "illegal option",
                                    "%s: -s can only be combined with -c\n\n",
                                    "%s: cannot open %s for input:\n%s\n",
                                    "after a quote character",
