@@ -32,6 +32,9 @@ class Hooks {
   // feed. about: as for a warning.
   virtual void fatal(const Compilation& c, int status, std::string_view message,
                      const Place& about) = 0;
+  // A user name defined and never used, as the symbol listing finds it: the warning's text,
+  // which rulc prints at the place of the name's definition.
+  virtual void unused(const Compilation& c, const Symbol& name, std::string_view message) = 0;
   // A parse error is coming at a place where the parser wanted one of these token codes.
   virtual void expected(const Compilation& c, std::initializer_list<int> codes) = 0;
   // Opens the include file of this name in place of open_source_file; same contract.

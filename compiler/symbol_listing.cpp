@@ -13,6 +13,7 @@
 #include "common/text_sink.h"
 #include "common/unique_for_overwrite.h"
 #include "compiler/diagnostics.h"
+#include "compiler/hooks.h"
 #include "compiler/name_sort.h"
 
 namespace rulc {
@@ -128,11 +129,13 @@ class UnusedWarnings {
   };
 
   // What warning() prints for s unless it is used, naming the place of its definition as
-  // if the warning had been raised there.
+  // if the warning had been raised there; the hooks are told instead.
   void warning(const Symbol& s, Format format) {
     if (s.sused != 0 || s.defined != DEF_USER) return;
     last_ = &s;
     if (!c_.options.give_warnings) return;
+    if (c_.hooks) [[unlikely]]
+      return tell_hooks(s, format);
     line_.clear();
     append_warning_line(line_, c_.symbols.file_of(s).view(), s.defined_lineno,
                         {format.head, s.sname.view(), format.tail});
@@ -140,43 +143,57 @@ class UnusedWarnings {
   }
 
  private:
+  void tell_hooks(const Symbol& s, Format format) {
+    line_.assign(format.head);
+    line_.append(s.sname.view());
+    line_.append(format.tail);
+    if (line_.size() > kMessageMax) line_.resize(kMessageMax);
+    c_.hooks->unused(c_, s, line_);
+  }
+
   Compilation& c_;
   Pieces held_;
   const Symbol* last_ = nullptr;
   std::string line_;
 };
 
-Collected collect(Compilation& c) {
-  Collected k;
+// Each symbol the listing may show, in table order, after the warning about it if it is a
+// user name never used.
+template <class F>
+void each_symbol(Compilation& c, F f) {
   UnusedWarnings unused(c);
-  // a large program is mostly constants; room untouched costs no memory
-  k.user_constants.reserve(c.symbols.in_order().size());
   std::size_t position = 0;
   for (const Symbol& s : c.symbols.in_order()) {
     if (c.symbols.removed(position++)) continue;  // a macro parameter, gone with its definition
     switch (s.stype) {
-      case ST_VARIABLE:
-        unused.warning(s, "Variable number \"%s\" defined, but not used");
-        k.variables.push_back(&s);
-        break;
-      case ST_TIMER:
-        unused.warning(s, "Timer \"%s\" defined, but not used");
-        k.timers.push_back(&s);
-        break;
+      case ST_VARIABLE: unused.warning(s, "Variable number \"%s\" defined, but not used"); break;
+      case ST_TIMER: unused.warning(s, "Timer \"%s\" defined, but not used"); break;
+      case ST_NUMERIC_CONSTANT:
+      case ST_STRING_CONSTANT: unused.warning(s, "Constant \"%s\" defined, but not used"); break;
+      case ST_ALIAS: break;
+      default: unused.warning(s, "Macro \"%s\" defined, but not used"); break;
+    }
+    f(s);
+  }
+}
+
+Collected collect(Compilation& c) {
+  Collected k;
+  // a large program is mostly constants; room untouched costs no memory
+  k.user_constants.reserve(c.symbols.in_order().size());
+  each_symbol(c, [&k](const Symbol& s) {
+    switch (s.stype) {
+      case ST_VARIABLE: k.variables.push_back(&s); break;
+      case ST_TIMER: k.timers.push_back(&s); break;
       case ST_NUMERIC_CONSTANT:
       case ST_STRING_CONSTANT:
-        unused.warning(s, "Constant \"%s\" defined, but not used");
         if (s.defined == DEF_SYSTEM) k.system_constants.push_back(&s);
         else if (s.defined == DEF_USER) k.user_constants.push_back(&s);
         break;
-      case ST_ALIAS:
-        k.aliases.push_back(&s);
-        break;
-      default:
-        unused.warning(s, "Macro \"%s\" defined, but not used");
-        break;
+      case ST_ALIAS: k.aliases.push_back(&s); break;
+      default: break;
     }
-  }
+  });
   return k;
 }
 
@@ -305,6 +322,10 @@ void title(Out& out, std::string_view text, bool first = false) {
 }
 
 }  // namespace
+
+void warn_of_unused_names(Compilation& c) {
+  each_symbol(c, [](const Symbol&) {});
+}
 
 void dump_symbols(Compilation& c, const std::function<void(std::string_view)>& emit) {
   Collected k = collect(c);

@@ -1,6 +1,6 @@
-// Every golden command-line case that compiles a source and fails gives in the server the
-// messages rulc gives: the diagnostics, written back in rulc's form, are its standard error
-// line for line, and each carries rulc's exit status.
+// Every golden command-line case that compiles a source gives in the server the messages rulc
+// gives, the warnings of a compilation that succeeds among them: the diagnostics, written back
+// in rulc's form, are its standard error line for line, and each carries rulc's exit status.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,13 +52,13 @@ std::string as_rulc_prints(const std::string& name, const json& d) {
   return name + "(" + line + "): FATAL: " + message + "\n";
 }
 
-TEST(GoldenDiagnostics, FailingCompilationsGiveRulcsMessages) {
+TEST(GoldenDiagnostics, CompilationsGiveRulcsMessages) {
   int checked = 0;
   for (const std::string& file : tarsel::testing::case_files()) {
     const GoldenCase c = tarsel::testing::parse_case(file);
     for (const auto& run : c.runs) {
       const auto source = compiled_source(run.command, c);
-      if (!source || run.status == 0) continue;
+      if (!source) continue;
       tarsel::testing::ScratchDir dir;
       for (const auto& [name, content] : c.files) dir.write(name, content);
       const auto rulc = tarsel::testing::run_in(dir, tarsel::testing::substitute(run.command));
