@@ -62,7 +62,7 @@ void then_transmit_x10(Compilation& c, const String* x10_code, const Number* key
   begin_instruction(c, KindId::TransmitX10);
   // with a slash the text holds the key too, and the first number is the repeat count;
   // the text is read once, so a parameter in it is replaced once in the statement text
-  const String text{retrieve_string(c, x10_code), 0, ""};
+  const String text{retrieve_string(c, x10_code), 0, x10_code ? x10_code->place : 0, ""};
   const Number* count = repeat;
   if (text.value.find('/') != std::string::npos) {
     convert_x10_code(c, &text, nullptr);
@@ -75,8 +75,8 @@ void then_transmit_x10(Compilation& c, const String* x10_code, const Number* key
   if (tarsel::repeat_allowed(key)) {
     if (count) times = check_number(c, count, "repeat count", tarsel::kRepeatMin, tarsel::kRepeatMax);
   } else if (count) {
-    fatal(c, kBadRepeat, "repeat count %d illegal with key code %d", retrieve_number(c, count),
-          key);
+    fatal(c, place_of(c, count), kBadRepeat, "repeat count %d illegal with key code %d",
+          retrieve_number(c, count), key);
   }
   c.fields.address_MSB = tarsel::encode_house_and_repeat(c.fields.address_MSB, times);
 }
@@ -89,7 +89,8 @@ void then_assignment(Compilation& c, const Symbol* variable, const Number* opera
   const int left_number = left ? left->snumber : 0;
   // a name that is no timer is assigned as a variable
   const bool timer = left && left->stype == ST_TIMER;
-  if (timer && op != 0) fatal(c, kBadOperand, "only \"=\" assignment allowed on a timer");
+  if (timer && op != 0)
+    fatal(c, place_of(c, operation), kBadOperand, "only \"=\" assignment allowed on a timer");
   if (!timer && is_reserved_variable(left_number))
     warning(c, "Variable #%d reserved, Make sure you mean to use it", left_number);
   const KindId kind = begin_assignment(c, timer, op);
@@ -122,7 +123,7 @@ void then_send_rcs_x10(Compilation& c, const String* x10, const String* command,
                        const Number* setpoint) {
   if (recorded<then_send_rcs_x10>(c, x10, command, setpoint)) return;
   begin_instruction(c, KindId::SendRcsX10);
-  c.fields.address_MSB = convert_house_code(c, retrieve_string(c, x10));
+  c.fields.address_MSB = convert_house_code(c, x10);
   const std::string word = lowered(c, command);
   std::string request = std::string(tarsel::kRcsRequestTemperatureText);
   lc_string(request);
@@ -138,7 +139,8 @@ void then_send_rcs_x10(Compilation& c, const String* x10, const String* command,
   } else if (word == request) {
     c.fields.address_LSB = tarsel::kRcsRequestTemperature;
   } else {
-    fatal(c, kOutOfRange, "\"%s\" invalid command for send_rcs_x10()", word.c_str());
+    fatal(c, place_of(c, command), kOutOfRange, "\"%s\" invalid command for send_rcs_x10()",
+          word.c_str());
   }
 }
 
@@ -151,7 +153,8 @@ void then_send_gandry_thermostat(Compilation& c, const Number* gandry, const Str
   const std::string word = lowered(c, command);
   const tarsel::GandryCommand* found = tarsel::find_gandry_command(word);
   if (!found)
-    fatal(c, kOutOfRange, "\"%s\" invalid command for send_gandry_thermostat()", word.c_str());
+    fatal(c, place_of(c, command), kOutOfRange,
+          "\"%s\" invalid command for send_gandry_thermostat()", word.c_str());
   c.fields.address_LSB = found->address_LSB;
   const int value = found->value >= 0
                         ? found->value
@@ -195,7 +198,7 @@ void then_transmit_x10_group(Compilation& c, const String* house_code, const Num
                              const Number* preset) {
   if (recorded<then_transmit_x10_group>(c, house_code, command, preset)) return;
   begin_instruction(c, KindId::TransmitX10Group);
-  const int house = convert_house_code(c, retrieve_string(c, house_code));
+  const int house = convert_house_code(c, house_code);
   c.fields.address_LSB =
       check_number(c, command, "group command", tarsel::kGroupToOff, tarsel::kGroupToPreset);
   c.fields.address_MSB = house;
@@ -220,7 +223,7 @@ void then_transmit_ascii_message(Compilation& c, const String* module_message,
     return;
   }
   const int module_no = retrieve_number(c, module);
-  check_module(c, MO_ASCII_MESSAGE, module_no);
+  check_module(c, MO_ASCII_MESSAGE, module_no, place_of(c, module));
   c.fields.address_MSB = module_no;
   set_variable_operand(c, KindId::TransmitAsciiMessage, variable);
 }

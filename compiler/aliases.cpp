@@ -40,20 +40,21 @@ void define_alias(Compilation& c, Symbol* name, const String* word) {
   const std::string& text = word->value;
   if (name->defined != DEF_NONE) {
     if (name->stype == ST_STRING_CONSTANT)
-      warning(c, "Overwriting %s definition of %s (was \"%s\", now function \"%s\")",
+      warning(c, c.declared_name, "Overwriting %s definition of %s (was \"%s\", now function \"%s\")",
               origin_name(name->defined), name->sname.c_str(), name->string.c_str(),
               text.c_str());
     else if (name->stype == ST_NUMERIC_CONSTANT)
-      warning(c, "Overwriting %s definition of %s (was %d, now function \"%s\")",
+      warning(c, c.declared_name, "Overwriting %s definition of %s (was %d, now function \"%s\")",
               origin_name(name->defined), name->sname.c_str(), name->number, text.c_str());
     else
-      warning(c, "Overwriting user definition of %s (was function \"%s\", now function \"%s\")",
+      warning(c, c.declared_name,
+              "Overwriting user definition of %s (was function \"%s\", now function \"%s\")",
               name->sname.c_str(), name->string.c_str(), text.c_str());
   }
   name->string = c.symbols.keep(text);
   name->stype = ST_ALIAS;
   const int code = alias_code(text);
-  if (code == 0) fatal(c, kUsedUp, "statement not found (%s)", text.c_str());
+  if (code == 0) fatal(c, place_of(c, word), kUsedUp, "statement not found (%s)", text.c_str());
   name->number = code;
   stamp_definition(c, *name);
 }

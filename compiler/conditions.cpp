@@ -123,12 +123,13 @@ void if_time_of_day(Compilation& c, int condition_code, const String* time,
   const std::string text = retrieve_string(c, time);
   if (!text.empty() && (text[0] == 'R' || text[0] == 'S')) {
     if (!read_sun_time(text, c.fields.address_MSB, c.fields.address_LSB))
-      fatal(c, kBadOperand, "illegal time %s ([RS][+-][0-%d])", text.c_str(),
+      fatal(c, place_of(c, time), kBadOperand, "illegal time %s ([RS][+-][0-%d])", text.c_str(),
             tarsel::kSunOffsetMax);
     return;
   }
   const int clock = read_clock_time(text);
-  if (clock < 0) fatal(c, kBadOperand, "time %s out of range (00:00 - 23:59)", text.c_str());
+  if (clock < 0)
+    fatal(c, place_of(c, time), kBadOperand, "time %s out of range (00:00 - 23:59)", text.c_str());
   convert_LSB_MSB(c, 0, clock);
 }
 
@@ -168,7 +169,8 @@ void if_date(Compilation& c, int condition_code, const String* date) {
       day_number = tarsel::day_number_from_date(month, day, year);
   }
   if (day_number < tarsel::kFirstDayNumber || day_number > tarsel::kLastDayNumber)
-    fatal(c, kBadOperand, "illegal date %s (01/01/1999 - 12/31/2020)", text.c_str());
+    fatal(c, place_of(c, date), kBadOperand, "illegal date %s (01/01/1999 - 12/31/2020)",
+          text.c_str());
   convert_LSB_MSB(c, 1, static_cast<int>(day_number));
 }
 

@@ -33,7 +33,21 @@ void vwarning(Compilation& c, Place about, const char* fmt, std::va_list args) {
   c.err.write(c.warning_line);
 }
 
+
+Place operand_place(const Compilation& c, std::uint32_t place) {
+  if (place == 0 || place > c.operand_places.size() || c.expanding_macro) return {};
+  return c.operand_places[place - 1];
+}
+
 }  // namespace
+
+Place place_of(const Compilation& c, const Number* number) {
+  return number ? operand_place(c, number->place) : Place{};
+}
+
+Place place_of(const Compilation& c, const String* string) {
+  return string ? operand_place(c, string->place) : Place{};
+}
 
 void fatal_error(const Compilation& c, ExitStatus status, const std::string& message, Place about) {
   if (c.hooks) c.hooks->fatal(c, status, message, about);

@@ -37,6 +37,11 @@ enum ExitStatus : int {
 // Every message tells the hooks (hooks.h), when there are any, before rulc's output of it;
 // those given a place tell them the operand or name they are about.
 
+// Where an operand was read, for a message about it; none in a macro's expansion, whose
+// operands were read elsewhere.
+Place place_of(const Compilation& c, const Number* number);
+Place place_of(const Compilation& c, const String* string);
+
 // Fatal error with a message as it is, however long: "%s(%d): FATAL: %s\n" with the file
 // being read and its line; unwinds to main, which exits with status.
 [[noreturn]] void fatal_error(const Compilation& c, ExitStatus status, const std::string& message,

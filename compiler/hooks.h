@@ -17,7 +17,7 @@ class Hooks {
  public:
   virtual ~Hooks() = default;
 
-  // The parser has read a token; Compilation::scanner holds the text it views.
+  // The parser has read a token; place_of (scanner.h) gives where.
   virtual void token(const Compilation& c, const Lexeme& token) = 0;
   // The token just read is the name a declaration, a macro definition or a parameter list
   // defines.
@@ -25,7 +25,8 @@ class Hooks {
   // An item (a declaration, a macro definition or a rule) starts with the token at hand.
   virtual void item(const Compilation& c) = 0;
   // A warning, with the text rulc prints after "WARNING: "; rulc's output of it is left out.
-  // about: the operand or name it is about, in the file being read, when known.
+  // about: where the operand or name it is about was read, when known; it may lie in a file
+  // the scanner has left since (ScannerState::source tells).
   virtual void warning(const Compilation& c, std::string_view message, const Place& about) = 0;
   // A fatal error just before it unwinds: the text rulc prints after "FATAL: ", or for one
   // printed in a form of its own (fatal_printed) its message, without the head and the line

@@ -92,7 +92,7 @@ Macro* macro_lookup(Compilation& c, std::string_view name) {
 
 void macro_name_def(Compilation& c, Symbol* macro) {
   if (macro->defined != DEF_NONE)
-    fatal(c, kNameError, "%s already defined as a %s", macro->sname.c_str(),
+    fatal(c, c.declared_name, kNameError, "%s already defined as a %s", macro->sname.c_str(),
           kind_name(macro->stype));
   macro->defined = DEF_USER;
   macro->defined_lineno = c.lineno;
@@ -110,7 +110,8 @@ void macro_name_def(Compilation& c, Symbol* macro) {
 
 void def_macro_parameter(Compilation& c, ParamType type, Symbol* parameter) {
   if (parameter->defined != DEF_NONE)
-    fatal(c, kParameterTaken, "Symbol %s previously defined", parameter->sname.c_str());
+    fatal(c, c.declared_name, kParameterTaken, "Symbol %s previously defined",
+          parameter->sname.c_str());
   MacroState& m = c.macros;
   parameter->number = ++m.parameter_no;
   parameter->stype = ST_MACRO_PARAMETER;

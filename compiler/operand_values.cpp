@@ -41,7 +41,7 @@ int check_number(Compilation& c, const Number* number, const char* label, int mi
   if (!number) fatal(c, kOutOfRange, "%s <n/a> out of range (%d through %d)", label, min, max);
   int value = retrieve_number(c, number);
   if (value < min || value > max)
-    fatal(c, kOutOfRange, "%s %d out of range (%d-%d)", label, value, min, max);
+    fatal(c, place_of(c, number), kOutOfRange, "%s %d out of range (%d-%d)", label, value, min, max);
   return value;
 }
 

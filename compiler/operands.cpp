@@ -42,25 +42,25 @@ const char* second_label(int kind) {
   }
 }
 
-void check_second(Compilation& c, int kind, int other) {
+void check_second(Compilation& c, int kind, int other, Place about) {
   switch (kind) {
     case MO_PARAM:
     case MO_MESSAGE:
       if (other < 0 || other > 31)
-        fatal(c, kBadOperand, "%s %d out of range (0-31)", second_label(kind), other);
+        fatal(c, about, kBadOperand, "%s %d out of range (0-31)", second_label(kind), other);
       break;
     case MO_POINT:
     case MO_ZONE:
       if (other < 0 || other > 15)
-        fatal(c, kBadOperand, "%s %d out of range (0-15)", second_label(kind), other);
+        fatal(c, about, kBadOperand, "%s %d out of range (0-15)", second_label(kind), other);
       break;
     case MO_BUTTON:
       if (other < 0 || other > 2059)
-        fatal(c, kBadOperand, "button %d out of range (0-2059)", other);
+        fatal(c, about, kBadOperand, "button %d out of range (0-2059)", other);
       break;
     case MO_ASCII_MESSAGE:
       if (other < 0 || other > 127)
-        fatal(c, kBadOperand, "ascii message %d out of range (0-127)", other);
+        fatal(c, about, kBadOperand, "ascii message %d out of range (0-127)", other);
       break;
   }
 }
@@ -86,12 +86,12 @@ void convert_LSB_MSB(Compilation& c, int selector, int value) {
   msb = value >> 8;
 }
 
-void check_module(Compilation& c, int kind, int module_no) {
+void check_module(Compilation& c, int kind, int module_no, Place about) {
   if (module_no < 0 || module_no > 128)
-    fatal(c, kBadOperand, "module %d out of range (0-128)", module_no);
+    fatal(c, about, kBadOperand, "module %d out of range (0-128)", module_no);
   // bit 7 of these kinds' module byte marks a variable: module 128 would read as one
   if ((kind == MO_PARAM || kind == MO_ASCII_MESSAGE) && module_no > 127)
-    fatal(c, kBadOperand, "module %d out of range (0-127)", module_no);
+    fatal(c, about, kBadOperand, "module %d out of range (0-127)", module_no);
 }
 
 void convert_module_other(Compilation& c, int kind, const String* combined, const Number* module,
@@ -102,15 +102,16 @@ void convert_module_other(Compilation& c, int kind, const String* combined, cons
     const std::string text = retrieve_string(c, combined);
     const std::vector<std::string> parts = split_parts(text, '/');
     if (parts.size() < 2)
-      fatal(c, kBadOperand, "module/%s \"%s\" invalid", second_label(kind), text.c_str());
+      fatal(c, place_of(c, combined), kBadOperand, "module/%s \"%s\" invalid", second_label(kind),
+            text.c_str());
     module_no = leading_number(parts[0]);
     other_no = leading_number(parts[1]);
   } else {
     module_no = retrieve_number(c, module);
     other_no = retrieve_number(c, other);
   }
-  check_module(c, kind, module_no);
-  check_second(c, kind, other_no);
+  check_module(c, kind, module_no, combined ? place_of(c, combined) : place_of(c, module));
+  check_second(c, kind, other_no, combined ? place_of(c, combined) : place_of(c, other));
   switch (kind) {
     case MO_BUTTON:
       convert_LSB_MSB(c, 0, module_no);
@@ -124,43 +125,51 @@ void convert_module_other(Compilation& c, int kind, const String* combined, cons
       break;
     default:
       if (kind == MO_ZONE && module_no == 0 && other_no != 0)
-        fatal(c, kBadOperand, "module 0 only has one zone (0)");
+        fatal(c, combined ? place_of(c, combined) : place_of(c, other), kBadOperand,
+              "module 0 only has one zone (0)");
       c.fields.address_LSB = other_no;
       c.fields.address_MSB = module_no;
       break;
   }
 }
 
-void check_house_length(Compilation& c, const std::string& house) {
-  if (house.size() != 1) fatal(c, kBadOperand, "house code %s out of range (A-P)", house.c_str());
+void check_house_length(Compilation& c, const std::string& house, Place about) {
+  if (house.size() != 1)
+    fatal(c, about, kBadOperand, "house code %s out of range (A-P)", house.c_str());
 }
 
-int house_index(Compilation& c, char letter) {
+int house_index(Compilation& c, char letter, Place about) {
   if (letter < 'A' || letter > 'P')
-    fatal(c, kBadOperand, "house code %c out of range (A-P)", letter);
+    fatal(c, about, kBadOperand, "house code %c out of range (A-P)", letter);
   return letter - 'A';
 }
 
-int convert_house_code(Compilation& c, const std::string& house) {
-  check_house_length(c, house);
-  return house_index(c, house[0]);
+int convert_house_code(Compilation& c, const String* house) {
+  const std::string text = retrieve_string(c, house);
+  check_house_length(c, text, place_of(c, house));
+  return house_index(c, text[0], place_of(c, house));
 }
 
 void convert_x10_code(Compilation& c, const String* x10_code, const Number* key_code) {
   const std::string text = retrieve_string(c, x10_code);
+  const Place at = place_of(c, x10_code);
   const std::vector<std::string> parts = split_parts(text, '/');
-  if (parts.empty()) fatal(c, kBadOperand, "house code/key code \"%s\" invalid", text.c_str());
-  check_house_length(c, parts[0]);
+  if (parts.empty())
+    fatal(c, at, kBadOperand, "house code/key code \"%s\" invalid", text.c_str());
+  check_house_length(c, parts[0], at);
   int key = 0;
   if (key_code) {
     key = retrieve_number(c, key_code);
   } else {
-    if (parts.size() < 2) fatal(c, kBadOperand, "house code/key code \"%s\" invalid", text.c_str());
+    if (parts.size() < 2)
+      fatal(c, at, kBadOperand, "house code/key code \"%s\" invalid", text.c_str());
     key = leading_number(parts[1]);
   }
   // the letter is checked after the key is found
-  const int house = house_index(c, parts[0][0]);
-  if (key < 1 || key > 32) fatal(c, kBadOperand, "key code %d out of range (1-32)", key);
+  const int house = house_index(c, parts[0][0], at);
+  if (key < 1 || key > 32)
+    fatal(c, key_code ? place_of(c, key_code) : at, kBadOperand, "key code %d out of range (1-32)",
+          key);
   c.fields.address_LSB = key - 1;
   c.fields.address_MSB = house;
 }
@@ -171,8 +180,8 @@ void convert_text(Compilation& c, tarsel::StatusKind kind, const String* text) {
   const int code = tarsel::find_status(kind, lowered);
   if (code < 0) {
     if (kind == tarsel::StatusKind::IoState)
-      fatal(c, kBadOperand, "illegal value \"%s\" for IO state", lowered.c_str());
-    fatal(c, kBadOperand, "illegal value \"%s\" for status", lowered.c_str());
+      fatal(c, place_of(c, text), kBadOperand, "illegal value \"%s\" for IO state", lowered.c_str());
+    fatal(c, place_of(c, text), kBadOperand, "illegal value \"%s\" for status", lowered.c_str());
   }
   c.fields.constant_LSB = code;
   c.fields.constant_MSB = 0;

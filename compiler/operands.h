@@ -24,15 +24,16 @@ enum ModuleOther : int {
 void convert_LSB_MSB(Compilation& c, int selector, int value);
 // The module number's range for a module/other kind: 0-128, and 0-127 where bit 7 of the
 // module byte marks a variable.
-void check_module(Compilation& c, int kind, int module_no);
+// about: where the module number was read, for a message.
+void check_module(Compilation& c, int kind, int module_no, Place about);
 void convert_module_other(Compilation& c, int kind, const String* combined, const Number* module,
                           const Number* other);
 void convert_x10_code(Compilation& c, const String* x10_code, const Number* key_code);
 // A house code: one letter A..P, its index 0..15. The length is checked first, then the
 // letter; convert_x10_code finds the key between the two.
-int convert_house_code(Compilation& c, const std::string& house);
-void check_house_length(Compilation& c, const std::string& house);
-int house_index(Compilation& c, char letter);
+int convert_house_code(Compilation& c, const String* house);
+void check_house_length(Compilation& c, const std::string& house, Place about);
+int house_index(Compilation& c, char letter, Place about);
 void convert_text(Compilation& c, tarsel::StatusKind kind, const String* text);
 // Decimal value of a text of digits only; -1 when empty or holding anything else.
 int convert_number(const std::string& text);

@@ -76,7 +76,9 @@ void Parser::error_expecting(std::initializer_list<int> codes) {
 }
 
 void Parser::declared() {
-  if (c_.hooks) c_.hooks->declared(c_, buffer_);
+  if (!c_.hooks) return;
+  c_.declared_name = place_of(c_, buffer_);
+  c_.hooks->declared(c_, buffer_);
 }
 
 // Printed whole, with the text of the last token read.
@@ -93,6 +95,8 @@ void Parser::error(const char* message) {
 void Parser::program() {
   do {
     item();
+    // what comes after the item (the guard's number at the end) defines no name of it
+    c_.declared_name = {};
     ++items_;
   } while (peek() != T_END);
 }
@@ -101,7 +105,10 @@ void Parser::program() {
 void Parser::item() {
   context_entries_ = items_ > 0 ? 2 : 1;
   peek();
-  if (c_.hooks) c_.hooks->item(c_);
+  if (c_.hooks) {
+    c_.operand_places.clear();
+    c_.hooks->item(c_);
+  }
   switch (buffer_.code) {
     case T_ALIAS: return alias_declaration();
     case T_CONSTANT: return constant_declaration();
@@ -304,8 +311,28 @@ bool Parser::string_start(int code) {
   return code == T_STRING_LITERAL || code == T_STRING_CONST_NAME || code == T_STRING_PARAM;
 }
 
-// number = number_expr | NUMBER_CONST_NAME | NUMBER_PARAM
+Place Parser::operand_start() {
+  if (!c_.hooks) return {};
+  peek();
+  return place_of(c_, buffer_);
+}
+
+std::uint32_t Parser::operand_from(const Place& start) {
+  if (!start || !taken_ || taken_.source != start.source || taken_.offset < start.offset) return 0;
+  c_.operand_places.push_back(
+      Place{start.source, start.offset, taken_.offset + taken_.length - start.offset});
+  return static_cast<std::uint32_t>(c_.operand_places.size());
+}
+
 Number Parser::number_value(int position) {
+  const Place start = operand_start();
+  Number n = number_read(position);
+  n.place = operand_from(start);
+  return n;
+}
+
+// number = number_expr | NUMBER_CONST_NAME | NUMBER_PARAM
+Number Parser::number_read(int position) {
   switch (peek()) {
     case T_NUMBER_CONST_NAME: {
       const Symbol* s = take().symbol;
@@ -418,21 +445,28 @@ double Parser::number_expr(int position, const double* first) {
   }
 }
 
-// string = STRING_LITERAL | STRING_CONST_NAME | STRING_PARAM
 String Parser::string_value() {
+  const Place start = operand_start();
+  String s = string_read();
+  s.place = operand_from(start);
+  return s;
+}
+
+// string = STRING_LITERAL | STRING_CONST_NAME | STRING_PARAM
+String Parser::string_read() {
   switch (peek()) {
     case T_STRING_LITERAL:
       // parse errors quote the token's text, not its value: the value can move on, which
       // keeps one copy fewer of a long literal
       take();
-      return String{std::move(buffer_.sval), 0, ""};
+      return String{std::move(buffer_.sval), 0, 0, ""};
     case T_STRING_CONST_NAME: {
       const Symbol* s = take().symbol;
-      return String{s->string, 0, s->sname};
+      return String{s->string, 0, 0, s->sname};
     }
     case T_STRING_PARAM: {
       const Symbol* s = take().symbol;
-      return String{"", s->number, s->sname};
+      return String{"", s->number, 0, s->sname};
     }
     default: error_expecting({T_STRING_LITERAL});
   }
@@ -470,6 +504,7 @@ int Parser::relop() {
 
 // assign_op = "=" | "+=" | "-=" | "*=" | "/="
 Number Parser::assign_op() {
+  const Place start = operand_start();
   int code = -1;
   switch (peek()) {
     case T_EQUALS: code = 0; break;
@@ -480,7 +515,7 @@ Number Parser::assign_op() {
     default: error_expecting({T_EQUALS, T_ADD_ASSIGN, T_SUBTRACT_ASSIGN, T_MULTIPLY_ASSIGN, T_DIVIDE_ASSIGN});
   }
   take();
-  return Number{code, 0, ""};
+  return Number{code, 0, "", operand_from(start)};
 }
 
 }  // namespace rulc

@@ -41,6 +41,8 @@ class Parser {
   const Lexeme& take() {
     peek();
     waiting_ = false;
+    if (c_.hooks) [[unlikely]]
+      taken_ = place_of(c_, buffer_);
     return buffer_;
   }
   bool accept(int code) {
@@ -112,11 +114,17 @@ class Parser {
   void transmit_ascii_message_action();
 
   // ---- operands ----
+  // For the hooks: the place of the token an operand starts with, and the operand's place
+  // from there to the end of the last token taken, in Compilation::operand_places (0 for
+  // none). Without hooks neither reads or keeps anything.
+  Place operand_start();
+  std::uint32_t operand_from(const Place& start);
   static bool number_start(int code);
   static bool string_start(int code);
   // position: the parser entries the calling rule holds where the number starts, counted as
   // kMaxParserEntries in parser.cpp says; one of the positions below
   Number number_value(int position);
+  Number number_read(int position);
   // The n-th argument of a call form, from 1: its keyword, "(" and each argument before it
   // with its ",".
   static constexpr int call_argument(int n) { return 2 * n; }
@@ -135,6 +143,7 @@ class Parser {
   // them, would reach the parser's stack limit.
   void check_stack_room(int position, std::size_t waiting);
   String string_value();
+  String string_read();
   Symbol* name();
   Symbol* variable_ref();
   int relop();
@@ -144,6 +153,7 @@ class Parser {
   Lexeme buffer_;
   bool waiting_ = false;
   bool token_read_ = false;  // whether any token has been read at all
+  Place taken_;              // the last token taken, while there are hooks
   int items_ = 0;            // items parsed so far
   int context_entries_ = 1;  // parser entries of the enclosing rules (see kMaxParserEntries)
   // The stacks of the expression being evaluated, kept between expressions.

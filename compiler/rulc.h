@@ -69,18 +69,24 @@ struct Place {
 };
 
 // A numeric operand. pnumber > 0: the pnumber-th parameter of the macro being expanded.
+// place: where the parser read it, for the hooks, counted from 1 in
+// Compilation::operand_places; 0 for none. An index, not the place itself: a macro body
+// records a copy of every operand, and no copy grows for it.
 struct Number {
   int value = 0;
   int pnumber = 0;
   std::string name;  // source name of the constant or parameter; empty for a literal
+  std::uint32_t place = 0;
 };
 
 // A text operand, likewise.
 struct String {
   std::string value;
   int pnumber = 0;
+  std::uint32_t place = 0;  // in the room the fields around it leave
   std::string name;
 };
+static_assert(sizeof(String) == 2 * sizeof(std::string) + 8, "a place adds no room to a text operand");
 
 // One actual argument of a macro call.
 struct Param {
@@ -201,6 +207,10 @@ struct Compilation {
 
   Hooks* hooks = nullptr;                 // a reader besides rulc (hooks.h); rulc has none
   const Lexeme* token_at_hand = nullptr;  // the parser's token buffer while it parses
+  // Only while there are hooks: where the parser read the operands of the statement being
+  // read (Number::place), and the name the declaration being read defines.
+  std::vector<Place> operand_places;
+  Place declared_name;
 };
 
 }  // namespace rulc

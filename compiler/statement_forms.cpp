@@ -27,6 +27,8 @@ void Parser::open_call() {
 
 // simple_condition = one of the condition forms; its emitter fills the instruction fields
 void Parser::simple_condition() {
+  // the hooks are told of the places of this condition's operands only
+  if (c_.hooks) c_.operand_places.clear();
   const int keyword = peek();
   switch (keyword) {
     case T_IDENTIFIER: return comparison();
@@ -210,6 +212,7 @@ void Parser::touch_button_pressed_condition() {
 
 // statement = macro_call | action ";", committed as a then- or else-action
 void Parser::statement() {
+  if (c_.hooks) c_.operand_places.clear();
   switch (peek()) {
     case T_MACRO_NAME: return macro_call();
     case T_IDENTIFIER:

@@ -45,15 +45,15 @@ void define_variable_string(Compilation& c, int type, Symbol* variable, const St
   const std::string& text = string->value;
   if (variable->defined != DEF_NONE) {
     if (variable->stype == ST_STRING_CONSTANT)
-      warning(c, "Overwriting %s definition of %s (was \"%s\", now \"%s\")",
+      warning(c, c.declared_name, "Overwriting %s definition of %s (was \"%s\", now \"%s\")",
               origin_name(variable->defined), variable->sname.c_str(), variable->string.c_str(),
               text.c_str());
     else if (variable->stype == ST_NUMERIC_CONSTANT)
-      warning(c, "Overwriting %s definition of %s (was %d, now \"%s\")",
+      warning(c, c.declared_name, "Overwriting %s definition of %s (was %d, now \"%s\")",
               origin_name(variable->defined), variable->sname.c_str(), variable->number,
               text.c_str());
     else
-      warning(c, "Overwriting user definition of %s (was function \"%s\", now \"%s\")",
+      warning(c, c.declared_name, "Overwriting user definition of %s (was function \"%s\", now \"%s\")",
               variable->sname.c_str(), variable->string.c_str(), text.c_str());
   }
   // number and snumber stay: a variable redefined as a string keeps its number taken

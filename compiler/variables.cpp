@@ -26,14 +26,16 @@ int variable_number(Compilation& c, bool reserve_one, const Number* written) {
   if (written) {
     int v = written->value;
     if (v < 0 || v >= kWrittenLimit - reserve)
-      fatal(c, kNumbering, "variable number %d out of range (max of %d with %d-%d %sreserved)", v,
+      fatal(c, place_of(c, written), kNumbering,
+            "variable number %d out of range (max of %d with %d-%d %sreserved)", v,
             kHighestAutomatic, kReservedFirst, kReservedLast,
             reserve_one ? "and RESERVE_VAR_INIT " : "");
-    if (v > kHighestAutomatic) warning(c, "Using variable #%d, variable can only be referenced", v);
+    if (v > kHighestAutomatic)
+      warning(c, place_of(c, written), "Using variable #%d, variable can only be referenced", v);
     return v;
   }
   if (n.last_variable_used >= kHighestAutomatic + 1 - reserve)
-    fatal(c, kUsedUp, "too many variable numbers (max of %d%s)", kAutomaticCount - reserve,
+    fatal(c, c.declared_name, kUsedUp, "too many variable numbers (max of %d%s)", kAutomaticCount - reserve,
           reserve_one ? " with RESERVE_VAR_INIT" : "");
   if (n.last_variable_used == kReservedFirst) {
     n.last_variable_used = kReservedLast + 2;
@@ -47,11 +49,11 @@ int timer_number(Compilation& c, const Number* written) {
   if (written) {
     int v = written->value;
     if (v < 0 || v > kTimerMax)
-      fatal(c, kNumbering, "timer number %d out of range (0 - %d)", v, kTimerMax);
+      fatal(c, place_of(c, written), kNumbering, "timer number %d out of range (0 - %d)", v, kTimerMax);
     return v;
   }
   if (n.last_timer_used >= tarsel::kTimerCount)
-    fatal(c, kUsedUp, "too many timers (max of %d)", tarsel::kTimerCount);
+    fatal(c, c.declared_name, kUsedUp, "too many timers (max of %d)", tarsel::kTimerCount);
   return n.last_timer_used++;
 }
 
@@ -59,9 +61,9 @@ int timer_number(Compilation& c, const Number* written) {
 void check_redefinition(Compilation& c, const Symbol& s, int type, int new_value) {
   if (s.defined == DEF_NONE) return;
   if (s.stype != type)
-    fatal(c, kBadOperand, "Symbol %s previously defined on line %d", s.sname.c_str(),
+    fatal(c, c.declared_name, kBadOperand, "Symbol %s previously defined on line %d", s.sname.c_str(),
           s.defined_lineno);
-  warning(c, "Overwriting %s definition of %s (was %d, now %d)", origin_name(s.defined),
+  warning(c, c.declared_name, "Overwriting %s definition of %s (was %d, now %d)", origin_name(s.defined),
           s.sname.c_str(), s.number, new_value);
 }
 
@@ -81,13 +83,15 @@ int get_variable_number(Compilation& c, int kind, bool reserve_one, const Number
   if (kind == ST_TIMER) {
     int t = timer_number(c, written);
     if (!n.timer_used[t].empty())
-      fatal(c, kNumbering, "timer number %d already used by \"%s\"", t, n.timer_used[t].c_str());
+      fatal(c, written ? place_of(c, written) : c.declared_name, kNumbering,
+            "timer number %d already used by \"%s\"", t, n.timer_used[t].c_str());
     n.timer_used[t] = owner;
     return t;
   }
   int v = variable_number(c, reserve_one, written);
   if (!n.variable_used[v].empty())
-    fatal(c, kNumbering, "variable number %d already used by \"%s\"", v,
+    fatal(c, written ? place_of(c, written) : c.declared_name, kNumbering,
+          "variable number %d already used by \"%s\"", v,
           n.variable_used[v].c_str());
   n.variable_used[v] = owner;
   return v;

@@ -1,4 +1,4 @@
-// Diagnostics: rulc's messages where it reports them, with the parser's expected tokens.
+// Diagnostics: rulc's messages on what they are about, with the parser's expected tokens.
 #include "lsp/diagnostics.h"
 
 #include "compiler/keywords.h"

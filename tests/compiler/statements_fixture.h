@@ -27,7 +27,7 @@ inline Bytes bytes_of(const InstructionFields& f) {
 }
 
 inline Number num(int value) { return Number{value, 0, ""}; }
-inline String str(std::string value) { return String{std::move(value), 0, ""}; }
+inline String str(std::string value) { return String{std::move(value), 0, 0, ""}; }
 // A text for a symbol built by hand; it lives as long as the test program.
 inline Text kept(std::string_view text) {
   static TextStore store;

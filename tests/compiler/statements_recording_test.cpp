@@ -45,7 +45,7 @@ class BodyOps : public Ops {
     return &numbers_.emplace_back(Number{0, position, std::move(name)});
   }
   const String* ps(int position, std::string name) {
-    return &strings_.emplace_back(String{"", position, std::move(name)});
+    return &strings_.emplace_back(String{"", position, 0, std::move(name)});
   }
   const Symbol* pv(int position, std::string name) {
     return &symbols_.emplace_back(parameter(std::move(name), position, ParamType::Variable));

@@ -157,6 +157,55 @@ TEST_F(Diagnostics, IncludesThatCannotBeReadAreReportedOnTheirLine) {
   }
 }
 
+// A message sits on the operand or name it is about, wherever the compiler raises it: a range
+// is checked once the whole condition or statement has been read, a scanner's fatal error
+// while it reads.
+TEST_F(Diagnostics, MessagesSitOnWhatTheyAreAbout) {
+  struct Case {
+    std::string text;
+    std::string message;
+    json range;
+  };
+  const Case cases[] = {
+      {"if (month = 13) send_page(1);\n", "month 13 out of range (1-12)", range(0, 12, 14)},
+      {"if (month = 6 + 7) send_page(1);\n", "month 13 out of range (1-12)", range(0, 12, 17)},
+      {"constant Thirteen = 13;\nif (month = Thirteen)\n  send_page(1);\n",
+       "month 13 out of range (1-12)", range(1, 12, 20)},
+      // rulc names the line of the ")" it has read by then
+      {"if (month = 13\n    ) send_page(1);\n", "month 13 out of range (1-12)", range(0, 12, 14)},
+      {"if (month = 1) send_page(16);\n", "page number 16 out of range (1-15)", range(0, 25, 27)},
+      {"if (module_point(129, 1, \"On\")) send_page(1);\n", "module 129 out of range (0-128)",
+       range(0, 17, 20)},
+      {"if (module_point(\"1/16\", \"On\")) send_page(1);\n", "point 16 out of range (0-15)",
+       range(0, 17, 23)},
+      {"variable v;\nif (v > 1) transmit_x10(\"Q/1\");\n", "house code Q out of range (A-P)",
+       range(1, 24, 29)},
+      {"timer t;\nif (month = 1) t += 2;\n", "only \"=\" assignment allowed on a timer",
+       range(1, 17, 19)},
+      {"variable(5) a;\nvariable(5) b;\n", "variable number 5 already used by \"a\"", range(1, 9, 10)},
+      {"constant Friday = 3;\n", "Overwriting system definition of Friday (was 5, now 3)",
+       range(0, 9, 15)},
+      {"if (month = 99999999999) send_page(1);\n",
+       "number 99999999999 out of range (-2147483648-2147483647)", range(0, 12, 23)},
+      {"variable w; include missing.rul\n", "Can't open missing.rul\nNo such file or directory",
+       range(0, 20, 31)},
+      {"variable used;\nvariable unused;\nif (used > 1) used = 2;\n",
+       "Variable number \"unused\" defined, but not used", range(1, 9, 15)},
+      // cut to 254 characters, as rulc prints it
+      {"variable " + std::string(300, 'x') + ";\n", "Variable number \"" + std::string(237, 'x'),
+       range(0, 9, 309)},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string file = dir.file("case" + std::to_string(++n) + ".rul");
+    client.open(file, c.text);
+    const json d = client.diagnostics(file);
+    ASSERT_FALSE(d.empty()) << c.text;
+    EXPECT_EQ(d[0]["message"], c.message) << c.text;
+    EXPECT_EQ(d[0]["range"], c.range) << c.text;
+  }
+}
+
 TEST_F(Diagnostics, TooLongProgramFailsOnTheRuleWhereTheRecordsRanOut) {
   // two records a rule: the 1025th rule's action is the record after the last one
   std::string text = "variable x;\n";
