@@ -311,16 +311,11 @@ bool Parser::string_start(int code) {
   return code == T_STRING_LITERAL || code == T_STRING_CONST_NAME || code == T_STRING_PARAM;
 }
 
-Place Parser::operand_start() {
-  if (!c_.hooks) return {};
-  peek();
-  return place_of(c_, buffer_);
-}
-
 std::uint32_t Parser::operand_from(const Place& start) {
-  if (!start || !taken_ || taken_.source != start.source || taken_.offset < start.offset) return 0;
-  c_.operand_places.push_back(
-      Place{start.source, start.offset, taken_.offset + taken_.length - start.offset});
+  if (!start || taken_source_ != start.source || taken_end_ <= start.offset) return 0;
+  const Place place = Place::of(start.source, start.offset, taken_end_ - start.offset);
+  if (!place) return 0;
+  c_.operand_places.push_back(place);
   return static_cast<std::uint32_t>(c_.operand_places.size());
 }
 

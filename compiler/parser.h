@@ -41,8 +41,10 @@ class Parser {
   const Lexeme& take() {
     peek();
     waiting_ = false;
-    if (c_.hooks) [[unlikely]]
-      taken_ = place_of(c_, buffer_);
+    if (c_.hooks) [[unlikely]] {
+      taken_end_ = buffer_.offset + buffer_.text.size();
+      taken_source_ = buffer_.source;
+    }
     return buffer_;
   }
   bool accept(int code) {
@@ -117,7 +119,12 @@ class Parser {
   // For the hooks: the place of the token an operand starts with, and the operand's place
   // from there to the end of the last token taken, in Compilation::operand_places (0 for
   // none). Without hooks neither reads or keeps anything.
-  Place operand_start();
+  // Inline, as place_of is, so that the place is not handed back through memory.
+  [[gnu::always_inline]] Place operand_start() {
+    if (!c_.hooks) return {};
+    peek();
+    return place_of(c_, buffer_);
+  }
   std::uint32_t operand_from(const Place& start);
   static bool number_start(int code);
   static bool string_start(int code);
@@ -153,7 +160,9 @@ class Parser {
   Lexeme buffer_;
   bool waiting_ = false;
   bool token_read_ = false;  // whether any token has been read at all
-  Place taken_;              // the last token taken, while there are hooks
+  // while there are hooks, where the last token taken ends, and its file
+  std::size_t taken_end_ = 0;
+  std::uint32_t taken_source_ = 0;
   int items_ = 0;            // items parsed so far
   int context_entries_ = 1;  // parser entries of the enclosing rules (see kMaxParserEntries)
   // The stacks of the expression being evaluated, kept between expressions.

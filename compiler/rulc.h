@@ -66,6 +66,12 @@ struct Place {
   std::uint32_t offset = 0;
   std::uint32_t length = 0;  // 0: no place known
   explicit operator bool() const { return length != 0; }
+
+  // A place of a file; none beyond what its 32 bits hold.
+  [[gnu::always_inline]] static Place of(std::uint32_t source, std::size_t offset, std::size_t length) {
+    if (length == 0 || offset + length > UINT32_MAX) return {};
+    return Place{source, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
+  }
 };
 
 // A numeric operand. pnumber > 0: the pnumber-th parameter of the macro being expanded.

@@ -84,11 +84,6 @@ void resize_text(SourceText& text, std::size_t size) {
 
 enum class Chunk { read, end, failed };
 
-// A place of a file; none beyond what its 32 bits hold.
-Place place_at(std::uint32_t source, std::size_t offset, std::size_t length) {
-  if (length == 0 || offset + length > UINT32_MAX) return {};
-  return Place{source, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)};
-}
 
 // How far before the text at hand the last token's text starts, where that text lies in the
 // buffer before it; none where it lies elsewhere (copied aside).
@@ -319,7 +314,7 @@ void Scanner::include_file() {
   while (has_char(n) && !is_blank(peek_char(n)) && peek_char(n) != '\n') ++n;
   std::string name(at(), n);
   ScannerState& s = c_.scanner;
-  const Place name_place = place_at(s.source, in().offset + in().pos, n);
+  const Place name_place = Place::of(s.source, in().offset + in().pos, n);
   in().pos += n;
   name.resize(std::min(name.size(), name.find('\0')));  // a C string, as for a literal
 
@@ -633,11 +628,6 @@ void give_back_room(SourceInput& in, Lexeme& out) {
 }
 
 }  // namespace
-
-Place place_of(const Compilation& c, const Lexeme& token) {
-  if (token.source != c.scanner.source) return {};
-  return place_at(token.source, token.offset, token.text.size());
-}
 
 void next_token(Compilation& c, Lexeme& out) {
   Scanner(c, out).scan();

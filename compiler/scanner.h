@@ -114,7 +114,12 @@ void open_main_source(Compilation& c, const std::string& name, SourceInput input
 // Reads the next token; its source text has been added to the statement text.
 void next_token(Compilation& c, Lexeme& out);
 
-// Where a token was read; no place unless it lies in the file being read.
-Place place_of(const Compilation& c, const Lexeme& token);
+// Where a token was read; no place unless it lies in the file being read. Inline: the
+// language server asks for every token, and a place handed back from a call goes through
+// memory.
+[[gnu::always_inline]] inline Place place_of(const Compilation& c, const Lexeme& token) {
+  if (token.source != c.scanner.source) return {};
+  return Place::of(token.source, token.offset, token.text.size());
+}
 
 }  // namespace rulc
