@@ -50,18 +50,23 @@ std::string expected_text(const std::vector<int>& codes) {
   return text;
 }
 
+proto::Diagnostic diagnostic_of(const OpenDocument& doc, const Problem& p) {
+  proto::Diagnostic diagnostic{doc.range(p.at),
+                               p.severity == Severity::Error ? proto::DiagnosticSeverity::Error
+                                                             : proto::DiagnosticSeverity::Warning,
+                               doc.analysis.status(), p.message, {}};
+  if (!p.expected.empty())
+    diagnostic.relatedInformation.push_back({{doc.uri(p.at.file), diagnostic.range}, expected_text(p.expected)});
+  return diagnostic;
+}
+
 std::map<std::string, std::vector<proto::Diagnostic>> diagnostics_by_uri(const OpenDocument& doc) {
   const Analysis& a = doc.analysis;
   std::map<std::string, std::vector<proto::Diagnostic>> out;
   out[doc.document.uri];
   for (const Problem& p : a.problems()) {
     const std::string uri = doc.uri(p.at.file);
-    proto::Diagnostic diagnostic{doc.range(p.at),
-                                 p.severity == Severity::Error ? proto::DiagnosticSeverity::Error
-                                                               : proto::DiagnosticSeverity::Warning,
-                                 a.status(), p.message, {}};
-    if (!p.expected.empty())
-      diagnostic.relatedInformation.push_back({{uri, diagnostic.range}, expected_text(p.expected)});
+    proto::Diagnostic diagnostic = diagnostic_of(doc, p);
     if (p.include_line) {
       // the include line of the document shows what went wrong in the file it includes
       proto::Diagnostic copy = diagnostic;

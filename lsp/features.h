@@ -71,6 +71,7 @@ void add_record_budget(Requests& r);
 void add_navigation(Requests& r);
 void add_document_symbols(Requests& r);
 void add_semantic_tokens(Requests& r);
+void add_code_actions(Requests& r);
 
 // The name under a byte column of a line (letters, digits and "_.+-" as names take them).
 std::string_view word_at(std::string_view line, std::size_t column, std::size_t* begin = nullptr);

@@ -118,6 +118,7 @@ void to_json(json& j, const ServerCapabilities& c) {
   if (c.documentSymbolProvider) j["documentSymbolProvider"] = true;
   if (c.codeLensProvider) j["codeLensProvider"] = {{"resolveProvider", false}};
   if (c.inlayHintProvider) j["inlayHintProvider"] = true;
+  if (c.codeActionProvider) j["codeActionProvider"] = {{"codeActionKinds", {"quickfix"}}};
   if (c.semanticTokensProvider)
     j["semanticTokensProvider"] = {
         {"legend", {{"tokenTypes", c.semanticTokensProvider->tokenTypes},
@@ -255,6 +256,23 @@ void to_json(json& j, const PrepareRenameResult& r) { j = {{"range", r.range}, {
 
 void to_json(json& j, const DocumentSymbol& s) {
   j = {{"name", s.name}, {"kind", s.kind}, {"range", s.range}, {"selectionRange", s.selectionRange}};
+}
+
+void from_json(const json& j, CodeActionParams& p) {
+  j.at("textDocument").get_to(p.textDocument);
+  j.at("range").get_to(p.range);
+  const json* context = member(j, "context");
+  if (const json* only = context ? member(*context, "only") : nullptr; only && only->is_array()) {
+    p.quickfix_wanted = false;
+    // a kind asks for itself and the kinds under it: "" is above "quickfix"
+    for (const json& kind : *only)
+      if (kind == "quickfix" || kind == "") p.quickfix_wanted = true;
+  }
+}
+
+void to_json(json& j, const CodeAction& a) {
+  j = {{"title", a.title}, {"kind", "quickfix"}, {"diagnostics", a.diagnostics}, {"edit", a.edit}};
+  if (a.isPreferred) j["isPreferred"] = true;
 }
 
 void to_json(json& j, const CodeLens& l) {

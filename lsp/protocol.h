@@ -129,6 +129,7 @@ struct ServerCapabilities {
   bool documentSymbolProvider = false;
   bool codeLensProvider = false;  // without resolve
   bool inlayHintProvider = false;
+  bool codeActionProvider = false;  // of the kind quickfix
   std::optional<SemanticTokensLegend> semanticTokensProvider;  // of whole documents
 };
 void to_json(json& j, const ServerCapabilities& c);
@@ -291,6 +292,24 @@ struct DocumentSymbol {
   Range range, selectionRange;
 };
 void to_json(json& j, const DocumentSymbol& s);
+
+// The diagnostics of the range, as the client gives them, are not read: the server knows its
+// own. An only without quickfix among its kinds asks for nothing the server offers.
+struct CodeActionParams {
+  TextDocumentIdentifier textDocument;
+  Range range;
+  bool quickfix_wanted = true;
+};
+void from_json(const json& j, CodeActionParams& p);
+
+// A quick fix.
+struct CodeAction {
+  std::string title;
+  std::vector<Diagnostic> diagnostics;  // those it mends
+  WorkspaceEdit edit;
+  bool isPreferred = false;
+};
+void to_json(json& j, const CodeAction& a);
 
 // A lens that only shows its title.
 struct CodeLens {

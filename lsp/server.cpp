@@ -30,6 +30,7 @@ Server::Server(std::function<void(const std::string&)> send)
   add_navigation(requests_);
   add_document_symbols(requests_);
   add_semantic_tokens(requests_);
+  add_code_actions(requests_);
 }
 
 void Server::handle(std::string body, bool more_waiting) {

@@ -36,6 +36,7 @@ TEST(Capabilities, EachOfferedRequestIsAnswered) {
       {"codeLensProvider", "textDocument/codeLens", {{"textDocument", document}}},
       {"inlayHintProvider", "textDocument/inlayHint", {{"textDocument", document}, {"range", range(0, 0, 0)}}},
       {"semanticTokensProvider", "textDocument/semanticTokens/full", {{"textDocument", document}}},
+      {"codeActionProvider", "textDocument/codeAction", {{"textDocument", document}, {"range", range(1, 0, 0)}, {"context", {{"diagnostics", json::array()}}}}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.method);
@@ -51,6 +52,7 @@ TEST(Capabilities, EachOfferedRequestIsAnswered) {
   EXPECT_TRUE(legend["tokenTypes"].is_array() && !legend["tokenTypes"].empty());
   EXPECT_TRUE(legend["tokenModifiers"].is_array());
   EXPECT_EQ(offered["semanticTokensProvider"]["full"], true);
+  EXPECT_EQ(offered["codeActionProvider"]["codeActionKinds"], json::array({"quickfix"}));
 }
 
 }  // namespace
