@@ -99,6 +99,31 @@ local function run()
   expect('hover names send_page and its range',
     { text:find('send_page', 1, true) ~= nil, text:find('1..15', 1, true) ~= nil }, { true, true })
 
+  -- A quick fix of the error, picked from the list vim.lsp.buf.code_action offers as a user
+  -- picks it.
+  vim.api.nvim_win_set_cursor(0, { 2, 5 })
+  local offered = {}
+  vim.ui.select = function(items, _, choose)
+    local picked, index
+    for i, item in ipairs(items) do
+      -- a client and its action, or from Neovim 0.9 a table of them
+      local action = item.action or item[2]
+      table.insert(offered, action.title)
+      if action.title == 'Declare variable hall' then picked, index = item, i end
+    end
+    choose(picked, index)
+  end
+  vim.lsp.buf.code_action()
+  local fixed = { 'constant Friday = 6;', 'variable hall;', 'if (hall = Friday) send_page(15);' }
+  local function porch_lines() return vim.api.nvim_buf_get_lines(porch, 0, -1, false) end
+  vim.wait(10000, function() return vim.deep_equal(porch_lines(), fixed) end, 20)
+  expect('the fixes offered', offered, { 'Declare variable hall', 'Declare timer hall' })
+  expect('porch.rul after the fix', porch_lines(), fixed)
+  local function errors() return #vim.diagnostic.get(porch, { severity = vim.diagnostic.severity.ERROR }) end
+  vim.wait(10000, function() return errors() == 0 end, 20)
+  expect('errors after the fix', errors(), 0)
+  vim.cmd('silent write')
+
   expect('opening lamps.rul', edit('lamps.rul'), '')
   local lamps = vim.api.nvim_get_current_buf()
   expect('editing porch.rul again', edit('porch.rul'), '')
@@ -124,7 +149,7 @@ local function run()
   vim.fn.delete(dir, 'rf')
   vim.fn.delete(empty, 'rf')
   if #failures > 0 then finish(1, table.concat(failures, '\n')) end
-  finish(0, 'rul-lsp in Neovim as docs/editors.md sets it up: one server, diagnostics, hover, definition')
+  finish(0, 'rul-lsp in Neovim as docs/editors.md sets it up: one server, diagnostics, hover, a quick fix, definition')
 end
 local ok, err = xpcall(run, debug.traceback)
 if not ok then finish(1, err) end

@@ -65,6 +65,7 @@ class Session {
           },
           inlayHint: {},
           codeLens: {},
+          codeAction: { codeActionLiteralSupport: { codeActionKind: { valueSet: ['quickfix'] } } },
         },
         workspace: { workspaceFolders: true },
       },
@@ -211,6 +212,28 @@ const scenarios = [
       assert.deepEqual(d.range, { start: at(1, 0), end: at(1, 2) });
       assert.ok(d.relatedInformation?.length, 'no related information');
       assert.match(d.relatedInformation.map((r) => r.message).join('\n'), /^expected .*';'/m);
+    },
+  },
+  {
+    name: 'code action: a misspelt name changed to the declared one, which clears its error',
+    async run(s) {
+      const text = 'variable LIGHT_TIME;\nif (LIGHT_TIM > 1) LIGHT_TIME = 0;\n';
+      const uri = s.open('fix.rul', text);
+      const [d] = await s.diagnostics(uri);
+      assert.equal(d.message, 'Symbol "LIGHT_TIM" not previously defined');
+      const actions = await s.request('textDocument/codeAction',
+        { ...doc(uri), range: d.range, context: { diagnostics: [d], only: ['quickfix'] } });
+      const change = actions.find((a) => a.title === 'Change to LIGHT_TIME');
+      assert.ok(change, `no change among ${actions.map((a) => a.title)}`);
+      assert.equal(change.kind, 'quickfix');
+      assert.deepEqual(change.diagnostics, [d]);
+      const [edit, ...more] = change.edit.changes[uri];
+      assert.deepEqual(more, []);
+      assert.deepEqual(edit, { range: { start: at(1, 4), end: at(1, 13) }, newText: 'LIGHT_TIME' });
+      // the edit made as an editor makes it: the range it replaces
+      s.connection.sendNotification('textDocument/didChange',
+        { textDocument: { uri, version: 2 }, contentChanges: [{ range: edit.range, text: edit.newText }] });
+      assert.deepEqual(await s.diagnostics(uri), []);
     },
   },
   {
