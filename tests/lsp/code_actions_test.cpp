@@ -117,6 +117,13 @@ TEST(QuickFixes, MissingSemicolonIsInsertedAfterTheStatement) {
       {"a timer", "timer t\nif (t = 0) send_page(1);\n", {insert}},
       {"a constant", "constant k = 4\nif (month = k) send_page(1);\n", {insert}},
       {"an alias", "alias when = \"if\"\nwhen (month = 1) send_page(1);\n", {insert}},
+      {"a numbered variable with its value", "variable (5) a = 3\nif (a > 1) send_page(1);\n", {insert}},
+      {"an assignment of a variable", "variable a;\nvariable b;\nif (a > 1) a = b\nif (b > 1) b = 0;\n", {insert}},
+      {"a timer set at the end of the text", "timer t;\nif (month = 1) t = 5\n\n", {insert}},
+      {"the else branch's braces", "variable a;\nif (a > 1) { a = 1; } else { send_page(2) }\n", {insert}},
+      {"rules side by side", "variable a;\nif (a > 1) send_page(1); if (a > 2) send_page(2) if (a > 3) send_page(3);\n",
+       {insert}},
+      {"CR LF line ends", "variable a;\r\nif (a > 1) send_page(1)\r\nif (a > 2) send_page(2);\r\n", {insert}},
   });
 }
 
@@ -198,7 +205,10 @@ TEST(QuickFixes, UnusedDeclarationsAreRemovedOneOrAll) {
             "variable used;\n# kept\nif (used > 1) send_page(1);\n");
   const std::string without_s = "variable used;\nvariable idle = 3;  # kept\ntimer t;\nconstant k = 4;\nmacro m";
   EXPECT_EQ(applied(*a, fixes[3]).begin()->second.substr(0, without_s.size()), without_s);
-  // one warning alone has nothing to fix all of
+  // a name declared twice would keep its warning on the other declaration
+  EXPECT_EQ(quick_fixes(*analyse(dir, "variable b;\nvariable a;\nvariable b = 2;\nif (a > 1) send_page(1);\n"), {0, 1}).size(), 0u);
+  expect_fixes(dir, "variable a; # a\r\nvariable b;  # b\r\nif (a > 1) send_page(1);\r\n", {"Remove the declaration of b"});
+    // one warning alone has nothing to fix all of
   EXPECT_EQ(quick_fixes(*analyse(dir, "variable a;\nvariable b;\nif (a > 1) send_page(1);\n"), {0}).size(), 1u);
 }
 
