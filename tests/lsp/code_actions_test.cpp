@@ -111,6 +111,7 @@ TEST(QuickFixes, MissingSemicolonIsInsertedAfterTheStatement) {
       {"an action before a closing brace", "variable a;\nif (a > 1) { send_page(1) }\n", {insert}},
       {"an action inside braces, the brace on the next line",
        "variable a;\nif (month = 1) {\n  a = 1;\n  send_page(2)\n}\n", {insert}},
+      {"an action before an assignment inside braces", "variable a;\nif (a > 1) { send_page(1)\n  a = 2; }\n", {insert}},
       {"an else", "variable a;\nif (month = 1) a = 1;\nelse send_page(2)\n", {insert}},
       {"a macro call", "macro m(number x) { send_page(x); }\nif (month = 1) m(2)\n", {insert}},
       {"a variable", "variable a\nif (a > 1) send_page(1);\n", {insert}},
@@ -124,6 +125,12 @@ TEST(QuickFixes, MissingSemicolonIsInsertedAfterTheStatement) {
       {"rules side by side", "variable a;\nif (a > 1) send_page(1); if (a > 2) send_page(2) if (a > 3) send_page(3);\n",
        {insert}},
       {"CR LF line ends", "variable a;\r\nif (a > 1) send_page(1)\r\nif (a > 2) send_page(2);\r\n", {insert}},
+      // where a ';' is wanted but would not be enough, none is offered
+      {"a second value", "variable a;\nif (a > 1) a = 2 3;\n", {}},
+      {"a second value at the end of the text", "variable a;\nif (a > 1) a = 2 3\n", {}},
+      {"a text after an action", "variable a;\nif (a > 1) send_page(1) \"x\";\n", {}},
+      {"an action after the rule has ended", "variable a;\nif (a > 1) send_page(1)\nsend_page(2);\n", {}},
+      {"an if inside braces", "variable a;\nif (a > 1) { send_page(1)\n if (a > 2) a = 2; }\n", {}},
   });
 }
 
