@@ -139,6 +139,9 @@ TEST(QuickFixes, SlipsWithOneCertainMend) {
       {"a semicolon after a closing brace", "if (month = 1) {\n    send_page(1);\n};\n", {"Remove the ';' after '}'"}},
       {"an X-10 address without quotes", "if (receive_x10(A/2)) send_page(1);\n", {"Write the X-10 address as \"A/2\""}},
       {"an X-10 address of two digits", "if (receive_x10(P/16)) send_page(1);\n", {"Write the X-10 address as \"P/16\""}},
+      {"an X-10 address as a macro's text",
+       "macro lamp(string x) { transmit_x10(x); }\nif (month = 1) lamp(C/3);\n", {"Write the X-10 address as \"C/3\""}},
+      {"a house letter where a number goes", "variable a;\nif (month = 1) a = A/2;\n", {}},
       {"On in an action", "if (month = 1) module_point(1, 2, On);\n", {"Change to Turns_on"}},
       {"Off in a condition", "if (module_point(1, 2, Off)) send_page(1);\n", {"Change to Is_off"}},
       {"On in an X-10 status", "if (x10_status_change(\"C\", 3, On)) send_page(1);\n", {"Change to Is_on"}},
@@ -170,6 +173,9 @@ TEST(QuickFixes, UndefinedNameIsChangedToANearNameOrDeclared) {
        {"Declare variable c", "Declare timer c"}},
       {"a new name in a program without declarations", "# lights\nif (month = 1) lamp = 1;\n",
        {"Declare variable lamp", "Declare timer lamp"}},
+      {"a timer set from a name", "timer t;\nif (month = 1) t = delay;\n",
+       {"Declare constant delay = 0", "Declare variable delay"}},
+      {"a name declared further on", "variable a;\nif (a > 1) b = 2;\nvariable (5) b;\n", {}},
       // nothing declared is near, and a statement word's value is not told by its place
       {"a name far from every other", "if (month = Sometime) send_page(1);\n", {}},
   });
