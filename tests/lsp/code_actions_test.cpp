@@ -177,6 +177,8 @@ TEST(QuickFixes, UndefinedNameIsChangedToANearNameOrDeclared) {
        {"Declare variable c", "Declare timer c"}},
       {"a new name in a program without declarations", "# lights\nif (month = 1) lamp = 1;\n",
        {"Declare variable lamp", "Declare timer lamp"}},
+      {"a number added to a variable", "variable a;\nif (month = 1) a += step;\n",
+       {"Declare constant step = 0", "Declare variable step"}},
       {"a timer set from a name", "timer t;\nif (month = 1) t = delay;\n",
        {"Declare constant delay = 0", "Declare variable delay"}},
       {"a name declared further on", "variable a;\nif (a > 1) b = 2;\nvariable (5) b;\n", {}},
