@@ -68,6 +68,7 @@ const server = http.createServer((request, response) => {
 
 let browser;
 let page;
+let promptAnswer = null;
 let origin;
 const problems = [];
 
@@ -84,8 +85,8 @@ before(async () => {
     if (message.type() === "error") problems.push(`console: ${message.text()}`);
   });
   page.on("pageerror", (error) => problems.push(`page: ${error.message}`));
-  // replacing an edited tab with an example's text asks first
-  page.on("dialog", (dialog) => dialog.accept());
+  // replacing an edited tab with an example's text asks first; a rename takes promptAnswer
+  page.on("dialog", (dialog) => dialog.accept(dialog.type() === "prompt" ? promptAnswer ?? dialog.defaultValue() : undefined));
   const session = await page.createCDPSession();
   await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
 });
@@ -280,6 +281,66 @@ test("a reload keeps the files, the tabs and the options", async () => {
   assert.equal(await page.$eval("#rulc-w", (b) => b.checked), true);
   assert.equal(await page.$eval(".cm-line", (l) => l.textContent), "variable kept;");
   await clickAndSettle("#rulc-w");
+});
+
+const tabSelector = (name) => `.tab[data-name="${name}"] button:not(.close)`;
+const editorText = () => page.$$eval(".cm-line", (lines) => lines.map((l) => l.textContent).join("\n"));
+// Waits until no run is going on or follows within a moment.
+const quiet = async () => settled((await runsSoFar()) - 1);
+
+// Types a line at the end of the shown tab, and at once does `action`, before any save or
+// compile that a pause would bring.
+async function typeThen(line, action) {
+  await page.focus(".cm-content");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("End");
+  await page.keyboard.up("Control");
+  await page.keyboard.type(line + "\n");
+  await action();
+}
+
+test("no action on the tabs loses what was typed", async () => {
+  await chooseExample("porch.rul");
+  await setText("variable x;\nif (x > 1) {\n  y = 2;\n}\n");
+  await page.click("#add-file");
+  await page.click(tabSelector("porch.rul"));
+  let name = "porch.rul";
+  const typed = [];
+  const actions = [
+    ["click the shown tab", () => page.click(tabSelector(name))],
+    ["double-click it to rename it", async () => {
+      promptAnswer = "front.rul";
+      await page.click(tabSelector(name), { count: 2 });
+      promptAnswer = null;
+      name = "front.rul";
+    }],
+    ["click an error message", () => page.click("#messages .goto")],
+    ["close another tab", () => page.click('.tab[data-name="new.inc"] .close')],
+    ["add a file and come back", async () => {
+      await page.click("#add-file");
+      await page.click(tabSelector(name));
+    }],
+    ["choose the main file", () => page.select("#main-file", "new.inc")],
+    ["show another tab and come back", async () => {
+      await page.click(tabSelector("new.inc"));
+      await page.click(tabSelector(name));
+    }],
+    ["close the other tab again", () => page.click('.tab[data-name="new.inc"] .close')],
+  ];
+  for (const [what, action] of actions) {
+    const line = `# typed before: ${what}`;
+    typed.push(line);
+    await quiet();
+    await typeThen(line, action);
+    if (!(await page.$(`.tab.active[data-name="${name}"]`))) await page.click(tabSelector(name));
+    assert.ok((await editorText()).endsWith(typed.join("\n") + "\n"), what);
+  }
+  const want = await editorText();
+  await quiet();
+  await page.reload({ waitUntil: "load" });
+  await settled(0);
+  assert.equal((await savedWork()).files.find((f) => f.name === name).text, want);
+  assert.equal(await editorText(), want);
 });
 
 test("bad input gives the console tool's message and the page stays usable", async () => {

@@ -88,6 +88,8 @@ function loadExampleInto(target, name) {
 
 const states = new Map();
 let view;
+// The tab whose live state is in the view, whatever work.active says meanwhile.
+let shown = null;
 
 function editorState(text) {
   return EditorState.create({
@@ -110,28 +112,35 @@ function syncStates() {
   for (const name of [...states.keys()]) if (!work.files.some((f) => f.name === name)) states.delete(name);
 }
 
-// The active tab's state lives in the view until another tab is shown.
+// The shown tab's state lives in the view until another tab is shown.
 function stateOf(name) {
-  return view && name === work.active ? view.state : states.get(name);
+  return view && name === shown ? view.state : states.get(name);
 }
 
 function textOf(name) {
   return stateOf(name).doc.toString();
 }
 
+// The view holds the live state of the shown tab; the map gets it back before anything
+// reads or replaces that tab's state.
+function keepLive() {
+  if (view && states.has(shown)) states.set(shown, view.state);
+}
+
 function showTab(name) {
-  if (view && states.has(work.active) && work.active !== name) states.set(work.active, view.state);
+  keepLive();
   work.active = name;
   const state = states.get(name);
   if (!view) view = new EditorView({ state, parent: $("editor") });
-  else view.setState(state);
+  else if (view.state !== state) view.setState(state);
+  shown = name;
   renderTabs();
   saveSoon();
 }
 
 function setFileText(name, text) {
   states.set(name, editorState(text));
-  if (view && work.active === name) view.setState(states.get(name));
+  if (view && shown === name) view.setState(states.get(name));
 }
 
 function renderTabs() {
@@ -190,11 +199,13 @@ function renameFile(name) {
     return;
   }
   saveNow();
+  keepLive();
   work.files.find((f) => f.name === name).name = wanted;
   states.set(wanted, states.get(name));
   states.delete(name);
   if (work.main === name) work.main = wanted;
   if (work.active === name) work.active = wanted;
+  if (shown === name) shown = wanted;
   renderTabs();
   saveNow();
   compileSoon();
@@ -202,6 +213,7 @@ function renameFile(name) {
 
 function removeFile(name) {
   saveNow();
+  keepLive();
   work.files = work.files.filter((f) => f.name !== name);
   syncStates();
   if (work.main === name) work.main = work.files.find((f) => f.name.endsWith(".rul"))?.name ?? work.files[0].name;
@@ -239,7 +251,7 @@ function markDiagnostics(found) {
       const line = state.doc.line(Math.min(Math.max(d.line, 1), state.doc.lines));
       marks.push({ from: line.from, to: line.to, severity: d.severity, message: d.text });
     }
-    if (view && name === work.active) view.dispatch(setDiagnostics(state, marks));
+    if (view && name === shown) view.dispatch(setDiagnostics(state, marks));
     else states.set(name, state.update(setDiagnostics(state, marks)).state);
   }
 }
