@@ -164,6 +164,19 @@ async function download(selector) {
   return fs.readFileSync(file);
 }
 
+// The listing boxes hold only the rows in view: those must be the text's lines at their place.
+async function assertShown(selector, text, what) {
+  const lines = text.toString("utf8").split("\n");
+  if (lines.at(-1) === "") lines.pop();
+  const shown = await page.$eval(selector, (box) => ({
+    count: Number(box.dataset.lines),
+    rows: [...box.querySelectorAll(".lines-row")].map((r) => [Number(r.dataset.index), r.textContent]),
+  }));
+  assert.equal(shown.count, lines.length, what);
+  assert.ok(shown.rows.length > 0 || lines.length === 0, what);
+  for (const [i, row] of shown.rows) assert.equal(row, lines[i], `${what}: line ${i + 1}`);
+}
+
 const messagesShown = () => page.$eval("#messages", (m) => [...m.children].map((d) => d.textContent).join("\n"));
 const savedWork = () => page.evaluate(() => JSON.parse(localStorage.getItem("tarsel-rul-page")));
 const consoleMessages = (run) => run.stderr.toString("utf8").split("\n").filter((l) => l !== "").join("\n");
@@ -202,7 +215,7 @@ test("each example compiles to the console's image, symbol listing and listing",
     assert.ok((await download("#download-sym")).equals(want.files[`${base}.sym`]), `${name}: symbols`);
     const listing = runConsole("ruld", [`${base}.pgm`], { [`${base}.pgm`]: image }).stdout;
     assert.ok((await download("#download-listing")).equals(listing), `${name}: listing`);
-    assert.equal(await page.$eval("#listing", (p) => p.textContent), listing.toString("utf8"));
+    await assertShown("#listing", listing, name);
   }
   assert.deepEqual(problems, []);
 });
@@ -212,7 +225,7 @@ test("ruld's options change the listing as on the console", async () => {
   const image = await download("#download-pgm");
   await page.click("#ruld-a");
   await page.click("#ruld-o");
-  await page.waitForFunction(() => document.getElementById("listing").textContent.split("\n").length > 2000);
+  await page.waitForFunction(() => Number(document.getElementById("listing").dataset.lines) > 2000);
   const want = runConsole("ruld", ["-a", "-o", "lights.pgm"], { "lights.pgm": image }).stdout;
   assert.ok((await download("#download-listing")).equals(want));
   await page.click("#ruld-a");
@@ -241,8 +254,7 @@ test("an image opened from disk lists as ruld lists it, and its source compiles 
   const image = runConsole("rulc", ["scenes.rul"], examples).files["scenes.pgm"];
   const status = await openFile("scenes.pgm", image);
   assert.equal(status.status, "0");
-  assert.equal(await page.$eval("#listing", (p) => p.textContent),
-               runConsole("ruld", ["scenes.pgm"], { "scenes.pgm": image }).stdout.toString("utf8"));
+  await assertShown("#listing", runConsole("ruld", ["scenes.pgm"], { "scenes.pgm": image }).stdout);
   const source = runConsole("ruld", ["-s", "-k", "scenes.pgm"], { "scenes.pgm": image }).stdout.toString("utf8");
   const saved = await savedWork();
   const tab = saved.files.find((f) => f.name === saved.main);
@@ -264,8 +276,7 @@ test("an image dropped on the page opens as one chosen", async () => {
     document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
   }, image.toString("base64"));
   assert.equal((await settled(since)).status, "0");
-  assert.equal(await page.$eval("#listing", (p) => p.textContent),
-               runConsole("ruld", ["lights.pgm"], { "lights.pgm": image }).stdout.toString("utf8"));
+  await assertShown("#listing", runConsole("ruld", ["lights.pgm"], { "lights.pgm": image }).stdout);
 });
 
 test("a reload keeps the files, the tabs and the options", async () => {
@@ -371,6 +382,38 @@ test("bad input gives the console tool's message and the page stays usable", asy
     assert.equal((await chooseExample("porch.rul")).status, "0", `after ${c.name}`);
   }
   assert.deepEqual(problems, []);
+});
+
+test("200,000 warnings are shown within a second, the page never stopped for long", async () => {
+  const count = 200000;
+  const lines = ["variable x;\n", "if (x > 1) { x = 2; }\n"];
+  for (let i = 0; i < count; i++) lines.push(`constant c${i} = 1;\n`);
+  const status = await openFile("many.rul", lines.join(""));
+  await page.select("#main-file", "many.rul");
+  await settled(Number(status.runs));
+  await page.evaluate(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => e.duration)))
+      .observe({ type: "longtask" });
+  });
+  const compiled = await clickAndSettle("#compile");
+  const longest = Math.max(0, ...(await page.evaluate(() => window.longTasks)));
+  console.log(`# ${count} warnings: shown in ${compiled.shownMs} ms (${compiled.workerMs} ms in the worker), ` +
+              `longest task ${longest.toFixed(0)} ms`);
+  assert.equal(compiled.status, "0");
+  assert.match(compiled.text, /200000 warnings/);
+  assert.ok(Number(compiled.shownMs) < 1000, `${compiled.shownMs} ms`);
+  assert.ok(longest <= 100, `a task of ${longest} ms`);
+  // the first messages in full, then the count of the others
+  const shown = await page.$$eval("#messages > *", (rows) => rows.map((r) => r.textContent));
+  assert.equal(shown[0], 'many.rul(3): WARNING: Constant "c0" defined, but not used');
+  assert.equal(shown.at(-1), `\u2026 and ${(count - 300).toLocaleString("en")} more messages: download them all`);
+  // the marks are on the lines in view, and on lines scrolled to
+  assert.deepEqual((await markedLines("warning")).slice(0, 3), [3, 4, 5]);
+  await page.click("#messages > :nth-child(300)");
+  await page.waitForFunction(() => [...document.querySelectorAll(".cm-line")].some((l) => l.textContent === "constant c299 = 1;" && l.querySelector(".cm-lintRange-warning")));
+  assert.deepEqual(problems, []);
+  await chooseExample("porch.rul");
 });
 
 test("speed: the 680-rule program in the page against one console rulc process", async () => {

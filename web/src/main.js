@@ -3,11 +3,12 @@
 // source. The work is kept in the browser's local storage.
 import { basicSetup } from "codemirror";
 import { EditorState } from "@codemirror/state";
-import { EditorView } from "@codemirror/view";
+import { EditorView, ViewPlugin } from "@codemirror/view";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
 import examples from "examples.json";
 import { kEndOfProgramCode, kEndOfProgramSubcode, kRecordCount, kRecordSize } from "image_constants.js";
 import { rulLanguage } from "./highlight.js";
+import { LinesView } from "./lines_view.js";
 import { Tools } from "./tools_client.js";
 
 const STORAGE_KEY = "tarsel-rul-page";
@@ -32,11 +33,19 @@ function defaultWork() {
   return work;
 }
 
+// What was last written, so that an unchanged work is not written again: writing a large
+// program's files takes time, and would put back what the browser's storage was cleared of.
+let lastSaved = null;
+
 function loadWork() {
   try {
-    const saved = JSON.parse(localStorage.getItem(STORAGE_KEY));
-    if (saved && Array.isArray(saved.files) && saved.files.length > 0)
-      return { rulc: {}, ruld: {}, keepNumbers: true, live: true, ...saved };
+    const stored = localStorage.getItem(STORAGE_KEY);
+    const saved = JSON.parse(stored);
+    if (saved && Array.isArray(saved.files) && saved.files.length > 0) {
+      lastSaved = stored;
+      for (const [key, value] of Object.entries({ rulc: {}, ruld: {}, keepNumbers: true, live: true })) saved[key] ??= value;
+      return saved;
+    }
   } catch {
     // a damaged entry starts the page afresh
   }
@@ -54,8 +63,11 @@ function saveSoon() {
 function saveNow() {
   clearTimeout(saveTimer);
   for (const file of work.files) if (states.has(file.name)) file.text = textOf(file.name);
+  const saved = JSON.stringify(work);
+  if (saved === lastSaved) return;
   try {
-    localStorage.setItem(STORAGE_KEY, JSON.stringify(work));
+    localStorage.setItem(STORAGE_KEY, saved);
+    lastSaved = saved;
     $("storage-note").textContent = "";
   } catch {
     $("storage-note").textContent = "Too large to keep in this browser's storage: download your files.";
@@ -98,6 +110,7 @@ function editorState(text) {
       basicSetup,
       rulLanguage,
       lintGutter(),
+      visibleMarks,
       EditorView.updateListener.of((update) => {
         if (!update.docChanged) return;
         saveSoon();
@@ -117,8 +130,14 @@ function stateOf(name) {
   return view && name === shown ? view.state : states.get(name);
 }
 
+// The texts of the documents already read out, by document: a large file is read out once,
+// not at every compile and save.
+const texts = new WeakMap();
+
 function textOf(name) {
-  return stateOf(name).doc.toString();
+  const doc = stateOf(name).doc;
+  if (!texts.has(doc)) texts.set(doc, doc.toString());
+  return texts.get(doc);
 }
 
 // The view holds the live state of the shown tab; the map gets it back before anything
@@ -232,27 +251,100 @@ function baseName(name) {
   return dot > 0 ? name.slice(0, dot) : name;
 }
 
-// Where rulc left its messages: "file(line): FATAL: text" and "file(line): WARNING: text".
-function diagnosticsOf(messages) {
-  const found = [];
-  for (const line of messages.split("\n")) {
-    const m = /^(.*)\((\d+)\): (FATAL|WARNING): (.*)$/.exec(line);
-    if (m) found.push({ file: m[1], line: Number(m[2]), severity: m[3] === "FATAL" ? "error" : "warning", text: line });
+// Where rulc left its message of one line: "file(line): FATAL: text" or "file(line): WARNING:
+// text", or null. Read without a regular expression: a large program gives 200,000 of them.
+function diagnosticOf(text) {
+  let at = text.indexOf("): WARNING: ");
+  let severity = "warning";
+  if (at < 0) {
+    at = text.indexOf("): FATAL: ");
+    severity = "error";
   }
-  return found;
+  if (at < 0) return null;
+  const open = text.lastIndexOf("(", at);
+  const digits = text.slice(open + 1, at);
+  if (open <= 0 || !/^\d+$/.test(digits)) return null;
+  return { file: text.slice(0, open), line: Number(digits), severity, text };
 }
 
-function markDiagnostics(found) {
-  for (const name of states.keys()) {
-    const state = stateOf(name);
-    const marks = [];
-    for (const d of found.filter((f) => f.file === name)) {
-      // a message at the end of the text may name the line after the last one
-      const line = state.doc.line(Math.min(Math.max(d.line, 1), state.doc.lines));
-      marks.push({ from: line.from, to: line.to, severity: d.severity, message: d.text });
+// Lines of the messages read per step, between which the page draws and takes keys.
+const LINES_PER_STEP = 20000;
+const nextStep = () => new Promise((resolve) => setTimeout(resolve));
+
+// The messages' lines, each with its diagnostic or null, read in steps.
+async function readMessages(text) {
+  const lines = text.split("\n");
+  if (lines.at(-1) === "") lines.pop();
+  const found = new Array(lines.length);
+  for (let i = 0; i < lines.length; i++) {
+    if (i > 0 && i % LINES_PER_STEP === 0) await nextStep();
+    found[i] = diagnosticOf(lines[i]);
+  }
+  return { text, lines, found };
+}
+
+// The marks of the last compile, by file. Only those near the lines in view are handed to
+// the editor: a mark of each of 200,000 warnings would take the editor seconds.
+let marksByFile = new Map();
+const MARK_MARGIN = 200;
+
+function marksNear(view, file) {
+  const doc = view.state.doc;
+  const first = doc.lineAt(view.viewport.from).number - MARK_MARGIN;
+  const last = doc.lineAt(view.viewport.to).number + MARK_MARGIN;
+  const marks = [];
+  for (const d of marksByFile.get(file) ?? []) {
+    if (d.line < first || d.line > last) continue;
+    // a message at the end of the text may name the line after the last one
+    const line = doc.line(Math.min(Math.max(d.line, 1), doc.lines));
+    marks.push({ from: line.from, to: line.to, severity: d.severity, message: d.text });
+  }
+  return marks;
+}
+
+// Hands the editor the marks near its lines in view whenever the marks or the view move
+// (out of the update that reports it, which may not start another).
+const visibleMarks = ViewPlugin.fromClass(
+  class {
+    constructor(view) {
+      this.range = null;
+      this.refresh(view);
     }
-    if (view && name === shown) view.dispatch(setDiagnostics(state, marks));
-    else states.set(name, state.update(setDiagnostics(state, marks)).state);
+    update(update) {
+      if (!update.viewportChanged) return;
+      const doc = update.state.doc;
+      const [from, to] = [doc.lineAt(update.view.viewport.from).number, doc.lineAt(update.view.viewport.to).number];
+      if (!this.range || from < this.range[0] || to > this.range[1]) this.refresh(update.view);
+    }
+    refresh(view) {
+      if (this.timer) return;
+      this.timer = setTimeout(() => {
+        this.timer = null;
+        if (!view.dom.isConnected) return;
+        const doc = view.state.doc;
+        this.range = [doc.lineAt(view.viewport.from).number - MARK_MARGIN / 2,
+                      doc.lineAt(view.viewport.to).number + MARK_MARGIN / 2];
+        view.dispatch(setDiagnostics(view.state, marksNear(view, shown)));
+      });
+    }
+    destroy() {
+      clearTimeout(this.timer);
+    }
+  },
+);
+
+function markDiagnostics(found) {
+  marksByFile = new Map();
+  for (const d of found) {
+    if (!d) continue;
+    if (!marksByFile.has(d.file)) marksByFile.set(d.file, []);
+    marksByFile.get(d.file).push(d);
+  }
+  // the marks of a tab not shown are given when it is shown
+  for (const name of states.keys())
+    if (name !== shown) states.set(name, states.get(name).update(setDiagnostics(states.get(name), [])).state);
+  if (view) {
+    view.plugin(visibleMarks)?.refresh(view);
   }
 }
 
@@ -288,14 +380,19 @@ function setStatus(text, state, extra = {}) {
   for (const [k, v] of Object.entries(extra)) status.dataset[k] = v;
 }
 
-function showMessages(text, found) {
+// The messages shown: the first few hundred, and the count of the others with a download of
+// them all, so that a compile with many warnings shows at once.
+const MESSAGES_SHOWN = 300;
+let messagesUrl = null;
+
+function showMessages({ text, lines, found }) {
   const pane = $("messages");
-  pane.replaceChildren();
-  for (const line of text.split("\n")) {
-    if (line === "") continue;
-    const d = found.find((f) => f.text === line);
+  const rows = document.createDocumentFragment();
+  for (let i = 0; i < Math.min(lines.length, MESSAGES_SHOWN); i++) {
+    if (lines[i] === "") continue;
+    const d = found[i];
     const div = document.createElement("div");
-    div.textContent = line;
+    div.textContent = lines[i];
     if (d) {
       div.className = d.severity;
       if (states.has(d.file)) {
@@ -309,8 +406,28 @@ function showMessages(text, found) {
         };
       }
     }
-    pane.append(div);
+    rows.append(div);
   }
+  if (messagesUrl) URL.revokeObjectURL(messagesUrl);
+  messagesUrl = null;
+  if (lines.length > MESSAGES_SHOWN) {
+    const more = document.createElement("p");
+    more.className = "more";
+    const left = lines.length - MESSAGES_SHOWN;
+    more.append(`\u2026 and ${left.toLocaleString("en")} more message${left > 1 ? "s" : ""}: `);
+    const link = document.createElement("a");
+    link.href = "#";
+    link.download = "messages.txt";
+    link.textContent = "download them all";
+    // made when asked for: encoding the messages of a large program takes a while
+    link.onclick = () => {
+      if (!messagesUrl) messagesUrl = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
+      link.href = messagesUrl;
+    };
+    more.append(link);
+    rows.append(more);
+  }
+  pane.replaceChildren(rows);
 }
 
 async function compile() {
@@ -328,9 +445,10 @@ async function compile() {
     const result = await tools.run("rulc", [...optionArgs(work.rulc, rulcOptions), main], filesForRun());
     const ms = performance.now() - started;
     const messages = utf8.decode(result.stderr) + utf8.decode(result.stdout);
-    const found = diagnosticsOf(messages);
-    markDiagnostics(found);
-    showMessages(messages, found);
+    const read = await readMessages(messages);
+    const found = read.found.filter(Boolean);
+    markDiagnostics(read.found);
+    showMessages(read);
     const image = result.status === 0 ? result.files[`${baseName(main)}.pgm`] : undefined;
     const used = image ? recordsUsed(image) : null;
     $("budget").textContent = used === null ? "" : `${used} of ${RECORDS} records`;
@@ -347,9 +465,10 @@ async function compile() {
     setStatus(
       result.status === 0
         ? `rulc ${main}: status 0` + (warnings ? `, ${warnings} warning${warnings > 1 ? "s" : ""}` : "")
-        : `rulc ${main}: status ${result.status}` + (errors ? "" : `: ${messages.split("\n")[0]}`),
+        : `rulc ${main}: status ${result.status}` + (errors ? "" : `: ${read.lines[0] ?? ""}`),
       result.status === 0 ? "ok" : "failed",
-      { status: result.status, runs, ms: ms.toFixed(2), workerMs: result.ms.toFixed(2) },
+      { status: result.status, runs, ms: ms.toFixed(2), workerMs: result.ms.toFixed(2),
+        shownMs: (performance.now() - started).toFixed(2) },
     );
   } catch (error) {
     runs++;
@@ -389,9 +508,9 @@ async function showListing() {
   downloadUrls = [];
   const listing = result.stdout;
   $("listing-title").textContent = `Listing of ${shown.name}`;
-  $("listing").textContent = utf8.decode(listing) + utf8.decode(result.stderr);
+  listingView.setText(utf8.decode(listing) + utf8.decode(result.stderr));
   $("listing").dataset.status = result.status;
-  $("symbols").textContent = shown.sym ? utf8.decode(shown.sym) : "(no symbol listing: the image was opened from disk)";
+  symbolsView.setText(shown.sym ? utf8.decode(shown.sym) : "(no symbol listing: the image was opened from disk)");
   setDownload($("download-pgm"), shown.name, shown.origin === "disk" ? null : shown.image);
   setDownload($("download-sym"), shown.symName, shown.sym);
   setDownload($("download-listing"), `${baseName(shown.name)}.lst`, result.status === 0 ? listing : null);
@@ -406,7 +525,7 @@ async function openImage(name, bytes) {
   try {
     const source = await tools.run("ruld", ["-s", ...(work.keepNumbers ? ["-k"] : []), imageName], files);
     const messages = utf8.decode(source.stderr);
-    showMessages(messages, []);
+    showMessages(await readMessages(messages));
     runs++;
     if (source.status !== 0) {
       setStatus(`ruld ${imageName}: status ${source.status}: ${messages.split("\n")[0]}`, "failed", { status: source.status, runs });
@@ -453,7 +572,12 @@ function bindCheckboxes(group, letters, onChange) {
   }
 }
 
+let listingView;
+let symbolsView;
+
 function start() {
+  listingView = new LinesView($("listing"));
+  symbolsView = new LinesView($("symbols"));
   syncStates();
   if (!states.has(work.active)) work.active = work.files[0].name;
   if (!states.has(work.main)) work.main = work.active;
