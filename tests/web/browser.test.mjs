@@ -1,10 +1,12 @@
 // The page in headless Chromium, driven as a user drives it, against the console tools.
 //   node browser.test.mjs <page folder> <console build> <examples> <node_modules> <chromium>
+// With TARSEL_PAGE_SCREENSHOT=<file.png> it writes the manual's picture of the page there.
 // Exits with status 77 (skipped) when Chromium or the console tools are missing. Prints the
 // speed of a compile in the page against a console rulc process and the page's transferred
 // size, which docs/performance.md records.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
 import { createRequire } from "node:module";
@@ -177,7 +179,7 @@ async function assertShown(selector, text, what) {
   for (const [i, row] of shown.rows) assert.equal(row, lines[i], `${what}: line ${i + 1}`);
 }
 
-const messagesShown = () => page.$eval("#messages", (m) => [...m.children].map((d) => d.textContent).join("\n"));
+const messagesShown = () => page.$$eval("#messages .message", (rows) => rows.map((d) => d.textContent).join("\n"));
 const savedWork = () => page.evaluate(() => JSON.parse(localStorage.getItem("tarsel-rul-page")));
 const consoleMessages = (run) => run.stderr.toString("utf8").split("\n").filter((l) => l !== "").join("\n");
 
@@ -243,6 +245,7 @@ test("an error is marked on its line with rulc's text, and goes when fixed", asy
   assert.deepEqual(await markedLines("error"), [3]);
   const listingTitle = () => page.$eval("#listing-title", (t) => t.textContent);
   assert.equal(await listingTitle(), "Listing of porch.pgm, from before this compile failed");
+  assert.equal(await page.$eval("#download-pgm", (a) => a.getAttribute("aria-disabled")), "true");
   const fixed = await setText("variable x;\nif (x > 1) {\n  x = 2;\n}\n");
   assert.equal(fixed.status, "0");
   assert.deepEqual(await markedLines("error"), []);
@@ -294,7 +297,7 @@ test("a reload keeps the files, the tabs and the options", async () => {
   await clickAndSettle("#rulc-w");
 });
 
-const tabSelector = (name) => `.tab[data-name="${name}"] button:not(.close)`;
+const tabSelector = (name) => `[role="tab"][data-name="${name}"]`;
 const editorText = () => page.$$eval(".cm-line", (lines) => lines.map((l) => l.textContent).join("\n"));
 // Waits until no run is going on or follows within a moment.
 const quiet = async () => settled((await runsSoFar()) - 1);
@@ -326,7 +329,7 @@ test("no action on the tabs loses what was typed", async () => {
       name = "front.rul";
     }],
     ["click an error message", () => page.click("#messages .goto")],
-    ["close another tab", () => page.click('.tab[data-name="new.inc"] .close')],
+    ["close another tab", () => page.click('[role="tab"][data-name="new.inc"] .close')],
     ["add a file and come back", async () => {
       await page.click("#add-file");
       await page.click(tabSelector(name));
@@ -336,14 +339,14 @@ test("no action on the tabs loses what was typed", async () => {
       await page.click(tabSelector("new.inc"));
       await page.click(tabSelector(name));
     }],
-    ["close the other tab again", () => page.click('.tab[data-name="new.inc"] .close')],
+    ["close the other tab again", () => page.click('[role="tab"][data-name="new.inc"] .close')],
   ];
   for (const [what, action] of actions) {
     const line = `# typed before: ${what}`;
     typed.push(line);
     await quiet();
     await typeThen(line, action);
-    if (!(await page.$(`.tab.active[data-name="${name}"]`))) await page.click(tabSelector(name));
+    if (!(await page.$(`[role="tab"][aria-selected="true"][data-name="${name}"]`))) await page.click(tabSelector(name));
     assert.ok((await editorText()).endsWith(typed.join("\n") + "\n"), what);
   }
   const want = await editorText();
@@ -352,6 +355,277 @@ test("no action on the tabs loses what was typed", async () => {
   await settled(0);
   assert.equal((await savedWork()).files.find((f) => f.name === name).text, want);
   assert.equal(await editorText(), want);
+});
+
+// A file dropped on the element of `selector`, as the browser hands it to the page.
+async function drop(selector, name, data) {
+  const since = await runsSoFar();
+  await page.$eval(selector, (target, name, base64) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
+    target.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, name, Buffer.from(data).toString("base64"));
+  return since;
+}
+
+// A download started by clicking `selector`, by the name the page gives it.
+async function downloadNamed(selector, name) {
+  const file = path.join(downloads, name);
+  fs.rmSync(file, { force: true });
+  await page.click(selector);
+  for (let i = 0; i < 200 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
+  await new Promise((r) => setTimeout(r, 100));
+  return fs.readFileSync(file);
+}
+
+// The files of a zip archive stored without compression: name -> text.
+function storedZip(zip) {
+  const files = {};
+  for (let at = 0; zip.readUInt32LE(at) === 0x04034b50; ) {
+    const size = zip.readUInt32LE(at + 18);
+    const nameLength = zip.readUInt16LE(at + 26);
+    const name = zip.toString("utf8", at + 30, at + 30 + nameLength);
+    files[name] = zip.toString("utf8", at + 30 + nameLength, at + 30 + nameLength + size);
+    assert.equal(zlib.crc32(zip.subarray(at + 30 + nameLength, at + 30 + nameLength + size)), zip.readUInt32LE(at + 14), name);
+    at += 30 + nameLength + size;
+  }
+  return files;
+}
+
+const tabNames = () => page.$$eval('[role="tab"]', (tabs) => tabs.map((t) => t.dataset.name));
+
+test("a dropped source opens in a tab of its own; tabs download, and share as a link", async () => {
+  await chooseExample("away.rul");
+  const before = await editorText();
+  const extra = "constant SPARE = 7;\n";
+  const since = await drop(".cm-content", "spare.inc", extra);
+  await page.waitForFunction(() => document.querySelector('[role="tab"][data-name="spare.inc"]'));
+  assert.equal(await editorText(), extra);
+  await page.click(tabSelector("away.rul"));
+  assert.equal(await editorText(), before);
+  assert.deepEqual(await tabNames(), ["away.rul", "house.inc", "spare.inc"]);
+  await settled(since);
+
+  assert.equal((await downloadNamed("#download-file", "away.rul")).toString("utf8"), examples["away.rul"].toString("utf8"));
+  assert.deepEqual(storedZip(await downloadNamed("#download-all", "away-files.zip")), {
+    "away.rul": examples["away.rul"].toString("utf8"), "house.inc": examples["house.inc"].toString("utf8"), "spare.inc": extra,
+  });
+
+  await page.click("#share");
+  await page.waitForFunction(() => document.getElementById("share-link").value !== "");
+  const link = await page.$eval("#share-link", (input) => input.value);
+  assert.ok(link.startsWith(`${origin}/#files=`));
+  // a browser that has never seen the page
+  const context = await browser.createBrowserContext();
+  const fresh = await context.newPage();
+  fresh.on("console", (message) => {
+    if (message.type() === "error") problems.push(`fresh console: ${message.text()}`);
+  });
+  fresh.on("pageerror", (error) => problems.push(`fresh page: ${error.message}`));
+  fresh.on("dialog", (dialog) => {
+    problems.push(`fresh dialog: ${dialog.message()}`);
+    dialog.dismiss();
+  });
+  await fresh.goto(link, { waitUntil: "load" });
+  await fresh.waitForFunction(() => Number(document.getElementById("status").dataset.runs) > 0 &&
+                                    document.getElementById("status").dataset.state !== "running").catch((e) => {
+    throw new Error(`${e.message}: ${problems.join("; ")}`);
+  });
+  assert.deepEqual(await fresh.$$eval('[role="tab"]', (tabs) => tabs.map((t) => t.dataset.name)), ["away.rul", "house.inc", "spare.inc"]);
+  assert.equal(await fresh.$eval("#status", (s) => s.dataset.status), String(runConsole("rulc", ["away.rul"], examples).status));
+  assert.equal(await fresh.evaluate(() => location.hash), "");
+  const saved = await fresh.evaluate(() => JSON.parse(localStorage.getItem("tarsel-rul-page")));
+  assert.equal(saved.files.find((f) => f.name === "spare.inc").text, extra);
+  await context.close();
+
+  // text that does not compress makes a link too long
+  const noise = crypto.randomBytes(45000).toString("base64");
+  await drop(".cm-content", "noise.inc", `# ${noise}\n`);
+  await page.waitForFunction(() => document.querySelector('[role="tab"][data-name="noise.inc"]'));
+  await page.click("#share");
+  await page.waitForFunction(() => /Too long for a link/.test(document.getElementById("share-note").textContent));
+  assert.equal(await page.$eval("#share-link", (input) => input.value), "");
+  assert.ok(await page.$("#share-note button"));
+  assert.deepEqual(problems, []);
+});
+
+test("on a phone the editor takes the width, the listing comes below, nothing scrolls sideways", async () => {
+  await chooseExample("lights.rul");
+  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+  try {
+    await new Promise((r) => setTimeout(r, 300));
+    const layout = await page.evaluate(() => {
+      const box = (id) => {
+        const { width, top, bottom } = document.getElementById(id).getBoundingClientRect();
+        return { width, top, bottom };
+      };
+      return { page: document.documentElement.scrollWidth, editor: box("editor"), listing: box("listing"), messages: box("messages") };
+    });
+    assert.ok(layout.page <= 390, `the page is ${layout.page} px wide`);
+    assert.ok(layout.editor.width >= 370, `the editor is ${layout.editor.width} px wide`);
+    assert.ok(layout.listing.top >= layout.editor.bottom, "the listing below the editor");
+  } finally {
+    await page.setViewport({ width: 1280, height: 800 });
+  }
+  // at 1280 px the listing shows its rows of 126 characters, record texts and all
+  await page.waitForSelector("#listing .lines-row");
+  const columns = await page.$eval("#listing", (box) => {
+    const probe = document.createElement("span");
+    probe.textContent = "0".repeat(100);
+    box.querySelector(".lines-row").append(probe);
+    const width = probe.getBoundingClientRect().width / 100;
+    probe.remove();
+    return box.clientWidth / width;
+  });
+  assert.ok(columns >= 126, `${columns.toFixed(0)} columns`);
+});
+
+test("keyboard: the tabs, the options, the messages, Ctrl+Enter, and no serious axe-core finding", async () => {
+  await chooseExample("away.rul");
+  // every control of the page is reached with Tab, the file chooser too
+  const reached = new Set();
+  await page.focus("#examples");
+  for (let i = 0; i < 60; i++) {
+    await page.keyboard.press("Tab");
+    reached.add(await page.evaluate(() => document.activeElement.id || document.activeElement.getAttribute("role") || document.activeElement.className));
+  }
+  for (const id of ["open-image", "tab", "add-file", "rulc-n", "rulc-w", "compile", "download-all", "share", "messages", "ruld-a", "keep-numbers", "listing", "symbols"])
+    assert.ok(reached.has(id), `${id} not reached by Tab`);
+
+  // the arrow keys choose a tab, F2 renames it, Delete closes it
+  await page.focus('[role="tab"][aria-selected="true"]');
+  await page.keyboard.press("ArrowRight");
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.name), "house.inc");
+  assert.equal(await page.$eval('[aria-selected="true"]', (t) => t.dataset.name), "house.inc");
+  assert.match(await editorText(), /^# house.inc: /);
+  promptAnswer = "home.inc";
+  await page.keyboard.press("F2");
+  promptAnswer = null;
+  assert.deepEqual(await tabNames(), ["away.rul", "home.inc"]);
+  await page.keyboard.press("Delete");
+  assert.deepEqual(await tabNames(), ["away.rul"]);
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.name), "away.rul");
+  await chooseExample("away.rul");
+
+  // rulc takes -n or -m: ticking one unticks the other
+  await page.click("#rulc-n");
+  await page.click("#rulc-m");
+  assert.deepEqual(await page.$$eval("#rulc-n, #rulc-m", (boxes) => boxes.map((b) => b.checked)), [false, true]);
+  await page.click("#rulc-m");
+
+  // Ctrl+Enter compiles from the editor
+  let since = await runsSoFar();
+  await page.focus(".cm-content");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("Enter");
+  await page.keyboard.up("Control");
+  await settled(since);
+
+  // the messages: down to one, Enter goes to its line
+  since = await runsSoFar();
+  await page.focus(".cm-content");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("End");
+  await page.keyboard.up("Control");
+  await page.keyboard.type("nowhere = 1;\n");
+  const failed = await settled(since);
+  assert.match(failed.text, /status 11: undefined name/);
+  await page.focus("#messages");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("Enter");
+  const lines = (await editorText()).split("\n");
+  const cursorLine = await page.$eval(".cm-activeLine", (l) => l.textContent);
+  assert.equal(cursorLine, "nowhere = 1;");
+  assert.equal(lines.at(-2), "nowhere = 1;");
+
+  // axe-core over the whole page, in its state of now
+  const axe = fs.readFileSync(path.join(nodeModules, "axe-core", "axe.min.js"), "utf8");
+  await page.addScriptTag({ content: axe });
+  const found = await page.evaluate(async () => (await window.axe.run(document)).violations
+    .filter((v) => v.impact === "serious" || v.impact === "critical")
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+  assert.deepEqual(found, []);
+  await chooseExample("porch.rul");
+  assert.deepEqual(problems, []);
+});
+
+test("the listing is linked to the source, and the dark theme follows the system", async () => {
+  await chooseExample("porch.rul");
+  const source = examples["porch.rul"].toString("utf8").split("\n");
+  const lineOf = (text) => source.findIndex((l) => l.includes(text)) + 1;
+  // a click on the record of x10_quick_off(HALL_LAMP) puts the cursor on its line
+  const row = await page.waitForSelector('#listing .lines-row[data-line]');
+  assert.ok(row);
+  const record = await page.$$eval("#listing .lines-row", (rows) => rows.find((r) => r.textContent.includes("x10_quick_off(HALL_LAMP)")).dataset.index);
+  await page.click(`#listing .lines-row[data-index="${record}"]`);
+  assert.equal(await page.$eval(".cm-activeLine", (l) => l.textContent.trim()), source[lineOf("x10_quick_off(HALL_LAMP)") - 1].trim());
+  // the cursor on a line marks its records: the line of visitors += 1
+  const target = lineOf("visitors += 1");
+  await page.click(tabSelector("porch.rul"));
+  await page.focus(".cm-content");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("Home");
+  await page.keyboard.up("Control");
+  for (let i = 1; i < target; i++) await page.keyboard.press("ArrowDown");
+  await page.waitForFunction(() => [...document.querySelectorAll("#listing .lines-row.current")].some((r) => r.textContent.includes("visitors += 1")));
+  const marked = await page.$$eval("#listing .lines-row.current", (rows) => rows.map((r) => r.textContent));
+  assert.ok(marked.length >= 1 && marked.every((r) => r.includes("visitors += 1")), marked.join("\n"));
+
+  await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+  try {
+    const dark = (selector) => page.$eval(selector, (e) => {
+      const [r, g, b] = getComputedStyle(e).backgroundColor.match(/\d+/g).map(Number);
+      return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255 < 0.25;
+    });
+    await new Promise((r) => setTimeout(r, 100));
+    assert.ok(await dark("body"), "the page dark");
+    assert.ok(await dark(".cm-editor"), "the editor dark");
+    assert.ok(await dark("#listing"), "the listing dark");
+  } finally {
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+  }
+});
+
+test("a newcomer is told what this is; statuses in words; examples open without a flood", async () => {
+  assert.match(await page.$eval("#intro", (p) => p.textContent), /home-automation controller/);
+  const manual = await page.$eval("#intro a", (a) => a.href);
+  const response = await fetch(manual);
+  assert.equal(response.status, 200);
+  assert.match(await response.text(), /<h1[^>]*>The rulc and ruld manual<\/h1>/);
+  // the manual's picture of the page, when asked for
+  if (process.env.TARSEL_PAGE_SCREENSHOT) {
+    await chooseExample("away.rul");
+    await page.setViewport({ width: 1280, height: 760 });
+    await page.click(tabSelector("away.rul"));
+    await page.screenshot({ path: process.env.TARSEL_PAGE_SCREENSHOT });
+  }
+  // an example's include file's warnings are folded under one line
+  await chooseExample("ir_remote.rul");
+  const want = runConsole("rulc", ["ir_remote.rul"], examples);
+  const fromInclude = consoleMessages(want).split("\n").filter((l) => l.startsWith("house.inc(")).length;
+  assert.ok(fromInclude > 5);
+  assert.equal(await page.$eval("#messages summary", (s) => s.textContent), `${fromInclude} warnings from house.inc`);
+  assert.equal(await page.$$eval("#messages .message", (rows) => rows.filter((r) => r.checkVisibility()).length),
+               consoleMessages(want).split("\n").filter((l) => l !== "").length - fromInclude);
+});
+
+test("offline, a reload shows the page and its tabs; a missing include is marked where it is named", async () => {
+  await chooseExample("porch.rul");
+  await setText("variable x;\n\ninclude not_here.inc\n");
+  assert.match((await statusOf()).text, /status 6: include file cannot be read: Can't open not_here\.inc/);
+  assert.deepEqual(await markedLines("error"), [3]);
+  await page.setOfflineMode(true);
+  try {
+    await page.reload({ waitUntil: "load" });
+    const status = await settled(0);
+    assert.equal(status.status, "6");
+    assert.deepEqual(await tabNames(), ["porch.rul"]);
+    assert.equal(await editorText(), "variable x;\n\ninclude not_here.inc\n");
+  } finally {
+    await page.setOfflineMode(false);
+  }
+  await chooseExample("porch.rul");
+  assert.deepEqual(problems, []);
 });
 
 test("bad input gives the console tool's message and the page stays usable", async () => {
@@ -376,6 +650,8 @@ test("bad input gives the console tool's message and the page stays usable", asy
       assert.equal(compiled.status, String(want.status), c.name);
     } else {
       assert.equal(status.status, String(want.status), c.name);
+      // the listing of the image before is gone with it
+      if (want.status !== 0) assert.equal(await page.$eval("#listing", (box) => box.dataset.lines), "0", c.name);
     }
     assert.equal(await messagesShown(), consoleMessages(want), c.name);
     // still usable: the example compiles
@@ -407,6 +683,7 @@ test("200,000 warnings are shown within a second, the page never stopped for lon
   // the first messages in full, then the count of the others
   const shown = await page.$$eval("#messages > *", (rows) => rows.map((r) => r.textContent));
   assert.equal(shown[0], 'many.rul(3): WARNING: Constant "c0" defined, but not used');
+  assert.equal(shown.length, 301);
   assert.equal(shown.at(-1), `\u2026 and ${(count - 300).toLocaleString("en")} more messages: download them all`);
   // the marks are on the lines in view, and on lines scrolled to
   assert.deepEqual((await markedLines("warning")).slice(0, 3), [3, 4, 5]);
@@ -453,4 +730,45 @@ test("speed: the 680-rule program in the page against one console rulc process",
   const [p, w, c] = [median(pageMs), median(workerMs), median(consoleMs)];
   console.log(`# 680 rules, medians of ${runs}: page ${p.toFixed(2)} ms (${w.toFixed(2)} ms of it in the ` +
               `worker), console rulc process ${c.toFixed(2)} ms: ${(p / c).toFixed(2)}x`);
+});
+
+test("typing as compiles land, on a CPU slowed 4 times: key to frame, printed", async () => {
+  // the page of the speed test, with its 2041-record program and its listing
+  const session = await page.createCDPSession();
+  await session.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+  try {
+    await page.evaluate(() => {
+      window.keyFrames = new Map();
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries())
+          if (e.interactionId) window.keyFrames.set(e.interactionId, Math.max(window.keyFrames.get(e.interactionId) ?? 0, e.duration));
+      }).observe({ type: "event", durationThreshold: 16 });
+      window.compiles = setInterval(() => document.getElementById("compile").click(), 250);
+    });
+    const keys = 60;
+    const since = await runsSoFar();
+    await page.focus(".cm-content");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("End");
+    await page.keyboard.up("Control");
+    for (let i = 0; i < keys; i++) {
+      await page.keyboard.type(i % 20 === 19 ? "\n" : "x");
+      await new Promise((r) => setTimeout(r, 40));
+    }
+    await new Promise((r) => setTimeout(r, 500));
+    const slow = await page.evaluate(() => {
+      clearInterval(window.compiles);
+      return [...window.keyFrames.values()];
+    });
+    const landed = (await runsSoFar()) - since;
+    // keys whose frame came within 16 ms are not reported by the browser
+    const all = [...slow, ...Array(Math.max(0, keys - slow.length)).fill(16)].sort((a, b) => a - b);
+    console.log(`# typing on a 4x slowed CPU, ${landed} compiles landing: key to frame median ` +
+                `${all[all.length >> 1] <= 16 ? "<= 16" : all[all.length >> 1]} ms, at most ${all.at(-1)} ms ` +
+                `(${slow.length} of ${keys} keys over 16 ms)`);
+    assert.ok(landed > 3);
+  } finally {
+    await session.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  }
+  assert.deepEqual(problems, []);
 });

@@ -2,13 +2,16 @@
 // on their lines, the downloads, and an image opened from disk read back as a listing and as
 // source. The work is kept in the browser's local storage.
 import { basicSetup } from "codemirror";
-import { EditorState } from "@codemirror/state";
-import { EditorView, ViewPlugin } from "@codemirror/view";
+import { Compartment, EditorState, Prec } from "@codemirror/state";
+import { HighlightStyle, syntaxHighlighting } from "@codemirror/language";
+import { tags } from "@lezer/highlight";
+import { EditorView, ViewPlugin, keymap } from "@codemirror/view";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
 import examples from "examples.json";
 import { kEndOfProgramCode, kEndOfProgramSubcode, kRecordCount, kRecordSize } from "image_constants.js";
 import { rulLanguage } from "./highlight.js";
 import { LinesView } from "./lines_view.js";
+import { SHARE_LIMIT, sessionOf, shareFragment, zipOf } from "./session_files.js";
 import { Tools } from "./tools_client.js";
 
 const STORAGE_KEY = "tarsel-rul-page";
@@ -68,9 +71,12 @@ function saveNow() {
   try {
     localStorage.setItem(STORAGE_KEY, saved);
     lastSaved = saved;
-    $("storage-note").textContent = "";
+    $("storage-note").replaceChildren();
   } catch {
-    $("storage-note").textContent = "Too large to keep in this browser's storage: download your files.";
+    const download = document.createElement("button");
+    download.textContent = "Download all";
+    download.onclick = downloadAll;
+    $("storage-note").replaceChildren("Too large to keep in this browser's storage: a reload would lose the latest changes. ", download);
   }
 }
 
@@ -98,6 +104,43 @@ function loadExampleInto(target, name) {
 
 // ---- editors, one state per tab
 
+// The dark theme, while the system asks for one.
+const darkQuery = window.matchMedia("(prefers-color-scheme: dark)");
+const darkColours = HighlightStyle.define([
+  { tag: [tags.controlKeyword, tags.definitionKeyword, tags.moduleKeyword], color: "#ff7b72" },
+  { tag: tags.lineComment, color: "#8b949e", fontStyle: "italic" },
+  { tag: [tags.string, tags.special(tags.string)], color: "#a5d6ff" },
+  { tag: tags.number, color: "#79c0ff" },
+  { tag: [tags.function(tags.variableName), tags.constant(tags.variableName)], color: "#d2a8ff" },
+  { tag: tags.invalid, color: "#ffa198" },
+]);
+const darkTheme = [
+  EditorView.theme({
+    "&": { color: "#ddd", backgroundColor: "#23262b" },
+    ".cm-gutters": { backgroundColor: "#1f2227", color: "#8b949e", borderColor: "#444" },
+    ".cm-activeLine": { backgroundColor: "#2c3036" },
+    ".cm-activeLineGutter": { backgroundColor: "#2c3036" },
+    "&.cm-focused .cm-cursor": { borderLeftColor: "#eee" },
+  }, { dark: true }),
+  syntaxHighlighting(darkColours),
+];
+// the light colours, each dark enough on white for text of its size
+const lightTheme = syntaxHighlighting(HighlightStyle.define([
+  { tag: [tags.controlKeyword, tags.definitionKeyword, tags.moduleKeyword], color: "#8a1b9c" },
+  { tag: tags.lineComment, color: "#6b5a1e", fontStyle: "italic" },
+  { tag: [tags.string, tags.special(tags.string)], color: "#0b5f18" },
+  { tag: tags.number, color: "#0b5a8c" },
+  { tag: [tags.function(tags.variableName), tags.constant(tags.variableName)], color: "#1f4bb5" },
+  { tag: tags.invalid, color: "#b00020" },
+]));
+const theme = new Compartment();
+const themeOfNow = () => (darkQuery.matches ? darkTheme : lightTheme);
+const themeNow = () => theme.of(themeOfNow());
+darkQuery.addEventListener("change", () => {
+  for (const [name, state] of states) states.set(name, state.update({ effects: theme.reconfigure(themeOfNow()) }).state);
+  view?.dispatch({ effects: theme.reconfigure(themeOfNow()) });
+});
+
 const states = new Map();
 let view;
 // The tab whose live state is in the view, whatever work.active says meanwhile.
@@ -111,7 +154,14 @@ function editorState(text) {
       rulLanguage,
       lintGutter(),
       visibleMarks,
+      themeNow(),
+      // a tab stop of its own, which the checkers of accessibility count as one
+      EditorView.contentAttributes.of({ "aria-label": "Text of the file", tabindex: "0" }),
+      Prec.highest(keymap.of([{ key: "Mod-Enter", run: () => (compile(), true) }])),
+      // a file dropped on the text opens in a tab of its own (the page's drop), not in the text
+      EditorView.domEventHandlers({ drop: (event) => event.dataTransfer?.files.length > 0 }),
       EditorView.updateListener.of((update) => {
+        if (update.selectionSet || update.docChanged) setTimeout(() => followCursor(update.view.state));
         if (!update.docChanged) return;
         saveSoon();
         if (work.live) compileSoon();
@@ -162,30 +212,43 @@ function setFileText(name, text) {
   if (view && shown === name) view.setState(states.get(name));
 }
 
+// The tabs of the files: one tab stop, the arrow keys, Home and End choose among them, F2
+// renames and Delete closes the one chosen; a double-click renames, the cross closes.
 function renderTabs() {
   const tabs = $("tabs");
+  const focused = tabs.contains(document.activeElement);
   tabs.replaceChildren();
   for (const file of work.files) {
-    const tab = document.createElement("span");
-    tab.className = "tab" + (file.name === work.active ? " active" : "");
+    const tab = document.createElement("button");
+    const selected = file.name === work.active;
+    tab.className = "tab";
     tab.setAttribute("role", "tab");
+    tab.setAttribute("aria-selected", String(selected));
+    tab.setAttribute("aria-controls", "editor");
+    tab.setAttribute("aria-keyshortcuts", "F2 Delete");
+    tab.tabIndex = selected ? 0 : -1;
     tab.dataset.name = file.name;
-    const label = document.createElement("button");
-    label.textContent = file.name + (file.name === work.main ? " \u2605" : "");
-    label.title = file.name === work.main ? "the main file" : "double-click to rename";
-    label.onclick = () => showTab(file.name);
-    label.ondblclick = () => renameFile(file.name);
-    tab.append(label);
+    tab.textContent = file.name;
+    if (file.name === work.main) tab.append(" \u2605");
+    tab.title = (file.name === work.main ? "the file compiled; " : "") + "F2 or a double-click renames";
+    tab.onclick = () => showTab(file.name);
+    tab.ondblclick = () => renameFile(file.name);
     if (work.files.length > 1) {
-      const close = document.createElement("button");
+      const close = document.createElement("span");
       close.className = "close";
       close.textContent = "\u00d7";
-      close.title = `close ${file.name}`;
-      close.onclick = () => removeFile(file.name);
+      close.title = `close ${file.name} (Delete)`;
+      close.setAttribute("aria-hidden", "true");
+      close.onclick = (event) => {
+        event.stopPropagation();
+        removeFile(file.name);
+      };
       tab.append(close);
     }
     tabs.append(tab);
   }
+  if (focused) tabs.querySelector('[aria-selected="true"]')?.focus();
+  $("close-file").disabled = work.files.length < 2;
   const main = $("main-file");
   main.replaceChildren();
   for (const file of work.files) main.append(new Option(file.name, file.name, false, file.name === work.main));
@@ -210,8 +273,85 @@ function addFile(name, text) {
   return file.name;
 }
 
+function onTabKey(event) {
+  const names = work.files.map((f) => f.name);
+  const at = names.indexOf(work.active);
+  const to = { ArrowLeft: at - 1, ArrowRight: at + 1, Home: 0, End: names.length - 1 }[event.key];
+  if (to !== undefined) {
+    showTab(names[(to + names.length) % names.length]);
+    $("tabs").querySelector('[aria-selected="true"]').focus();
+  } else if (event.key === "F2") {
+    renameFile(work.active);
+  } else if (event.key === "Delete" && names.length > 1) {
+    removeFile(work.active);
+    $("tabs").querySelector('[aria-selected="true"]').focus();
+  } else {
+    return;
+  }
+  event.preventDefault();
+}
+
+function download(name, blob) {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+function sessionFiles() {
+  return work.files.map((f) => ({ name: f.name, text: textOf(f.name) }));
+}
+
+function downloadAll() {
+  download(`${baseName(work.main)}-files.zip`, zipOf(sessionFiles()));
+}
+
+async function share() {
+  const fragment = await shareFragment({ files: sessionFiles(), main: work.main });
+  const link = location.href.replace(/#.*$/, "") + fragment;
+  $("share-box").hidden = false;
+  const note = $("share-note");
+  note.replaceChildren();
+  if (link.length > SHARE_LIMIT) {
+    $("share-link").value = "";
+    const button = document.createElement("button");
+    button.textContent = "Download all";
+    button.onclick = downloadAll;
+    note.append(`Too long for a link (${link.length.toLocaleString("en")} characters; browsers take about ${SHARE_LIMIT.toLocaleString("en")}): `, button);
+    return;
+  }
+  $("share-link").value = link;
+  $("share-link").select();
+  try {
+    await navigator.clipboard.writeText(link);
+    note.textContent = "Copied. It holds the files themselves; they go to whoever you send it to.";
+  } catch {
+    note.textContent = "Copy the link: it holds the files themselves; they go to whoever you send it to.";
+  }
+}
+
+// The files of a shared link, in place of the open tabs (asked first if these hold text of
+// their own); the link then leaves the address, so that a reload keeps later edits.
+async function openShared() {
+  let session;
+  try {
+    session = await sessionOf(location.hash);
+  } catch {
+    setStatus("The link's files are damaged: the link may have been cut short.", "failed", { status: "", runs });
+  }
+  history.replaceState(null, "", location.pathname + location.search);
+  if (!session) return false;
+  const same = (f) => session.files.some((g) => g.name === f.name && g.text === f.text) || examples[f.name] === f.text;
+  if (!work.files.every(same) && !confirm("Open the link's files in place of the open tabs? Their text is lost unless downloaded first.")) return false;
+  Object.assign(work, { files: session.files, main: session.main, active: session.main });
+  return true;
+}
+
 function renameFile(name) {
-  const wanted = prompt("Rename the file to", name);
+  const wanted = prompt("Rename the file to", name)?.trim();
   if (!wanted || wanted === name) return;
   if (!validName(wanted) || work.files.some((f) => f.name === wanted)) {
     alert(`Cannot name the file "${wanted}".`);
@@ -241,6 +381,22 @@ function removeFile(name) {
 }
 
 // ---- compiling
+
+// The exit statuses in words (docs/diagnostics.md, "Exit statuses").
+const STATUS_WORDS = {
+  rulc: {
+    0: "success", 1: "usage or parse error", 2: "source cannot be read", 3: "output file cannot be written",
+    5: "includes nested too deep", 6: "include file cannot be read", 7: "macro calls nested too deep",
+    10: "number out of range", 11: "undefined name", 12: "parameter name in use", 15: "program too long",
+    20: "value not allowed", 21: "repeat count not allowed", 30: "numbers used up", 31: "number out of range or taken",
+  },
+  ruld: { 0: "success", 1: "usage error or unreadable image", 2: "image cannot be opened", 3: "output file cannot be written" },
+};
+
+function statusText(tool, status) {
+  const words = STATUS_WORDS[tool][status];
+  return `status ${status}` + (words ? `: ${words}` : "");
+}
 
 function optionArgs(options, letters) {
   return letters.filter((l) => options[l]).map((l) => `-${l}`);
@@ -275,6 +431,7 @@ const nextStep = () => new Promise((resolve) => setTimeout(resolve));
 async function readMessages(text) {
   const lines = text.split("\n");
   if (lines.at(-1) === "") lines.pop();
+  if (lines.length > LINES_PER_STEP) await nextStep();
   const found = new Array(lines.length);
   for (let i = 0; i < lines.length; i++) {
     if (i > 0 && i % LINES_PER_STEP === 0) await nextStep();
@@ -385,28 +542,49 @@ function setStatus(text, state, extra = {}) {
 const MESSAGES_SHOWN = 300;
 let messagesUrl = null;
 
-function showMessages({ text, lines, found }) {
+function goToLine(file, lineNumber) {
+  showTab(file);
+  const doc = view.state.doc;
+  const at = doc.line(Math.min(Math.max(lineNumber, 1), doc.lines)).from;
+  view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+  view.focus();
+}
+
+// The warnings of the include files are folded under one line per file, so that the main
+// file's own messages come first to the eye.
+function showMessages({ text, lines, found }, main = null) {
   const pane = $("messages");
   const rows = document.createDocumentFragment();
+  const folds = new Map();
   for (let i = 0; i < Math.min(lines.length, MESSAGES_SHOWN); i++) {
     if (lines[i] === "") continue;
     const d = found[i];
     const div = document.createElement("div");
+    div.className = "message";
+    div.tabIndex = -1;
     div.textContent = lines[i];
+    let to = rows;
     if (d) {
-      div.className = d.severity;
+      div.classList.add(d.severity);
       if (states.has(d.file)) {
         div.classList.add("goto");
-        div.onclick = () => {
-          showTab(d.file);
-          const doc = view.state.doc;
-          const at = doc.line(Math.min(Math.max(d.line, 1), doc.lines)).from;
-          view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
-          view.focus();
-        };
+        div.onclick = () => goToLine(d.file, d.line);
+      }
+      if (main && d.file !== main && d.severity === "warning") {
+        if (!folds.has(d.file)) {
+          const fold = document.createElement("details");
+          fold.append(document.createElement("summary"));
+          folds.set(d.file, fold);
+          rows.append(fold);
+        }
+        to = folds.get(d.file);
       }
     }
-    rows.append(div);
+    to.append(div);
+  }
+  for (const [file, fold] of folds) {
+    const n = fold.children.length - 1;
+    fold.firstChild.textContent = `${n} warning${n > 1 ? "s" : ""} from ${file}`;
   }
   if (messagesUrl) URL.revokeObjectURL(messagesUrl);
   messagesUrl = null;
@@ -430,6 +608,40 @@ function showMessages({ text, lines, found }) {
   pane.replaceChildren(rows);
 }
 
+// Up and down go from message to message, Enter to the line of the one chosen.
+function onMessagesKey(event) {
+  const rows = [...$("messages").querySelectorAll(".message")].filter((r) => r.checkVisibility());
+  const at = rows.indexOf(document.activeElement);
+  const to = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: rows.length - 1 }[event.key];
+  if (to !== undefined && rows.length > 0) {
+    rows[Math.min(Math.max(to, 0), rows.length - 1)].focus();
+  } else if (event.key === "Enter" && at >= 0) {
+    rows[at].click();
+  } else {
+    return;
+  }
+  event.preventDefault();
+}
+
+// A fatal message without "file(N):" still has a place: an include nested too deeply says
+// "file(line N):", an include that cannot be opened is found by its name among the tabs;
+// anything else is marked on the main file's first line.
+function placeOfFatal(lines, main) {
+  const first = lines[0] ?? "";
+  const nested = /^(.*)\(line (\d+)\): /.exec(first);
+  if (nested) return { file: nested[1], line: Number(nested[2]) };
+  const missing = /^Can't open (.*)$/.exec(first);
+  if (missing) {
+    const include = new RegExp(`(?:^|[\\s;{}])include\\s+${missing[1].replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}(?:\\s|$)`);
+    for (const name of [main, ...work.files.map((f) => f.name)]) {
+      if (!states.has(name)) continue;
+      const m = include.exec(textOf(name));
+      if (m) return { file: name, line: textOf(name).slice(0, m.index + m[0].indexOf("include")).split("\n").length };
+    }
+  }
+  return { file: main, line: 1 };
+}
+
 async function compile() {
   clearTimeout(compileTimer);
   if (compiling) {
@@ -447,25 +659,33 @@ async function compile() {
     const messages = utf8.decode(result.stderr) + utf8.decode(result.stdout);
     const read = await readMessages(messages);
     const found = read.found.filter(Boolean);
+    const errors = found.filter((f) => f.severity === "error").length;
+    const warnings = found.length - errors;
+    if (result.status !== 0 && errors === 0 && read.lines.length > 0) {
+      // a fatal message without a place of its own is marked where it comes from
+      const place = placeOfFatal(read.lines, main);
+      read.found[0] = { ...place, severity: "error", text: read.lines.slice(0, 2).join("\n") };
+    }
     markDiagnostics(read.found);
-    showMessages(read);
+    showMessages(read, main);
+    if (read.lines.length > LINES_PER_STEP) await nextStep();
     const image = result.status === 0 ? result.files[`${baseName(main)}.pgm`] : undefined;
     const used = image ? recordsUsed(image) : null;
     $("budget").textContent = used === null ? "" : `${used} of ${RECORDS} records`;
     if (image) {
       const symName = `${baseName(main)}.sym`;
-      current = { name: `${baseName(main)}.pgm`, image, sym: result.files[symName], symName };
+      current = { name: `${baseName(main)}.pgm`, image, sym: result.files[symName], symName, files: filesForRun(), main };
       await showListing();
     } else if (current) {
+      // the downloads would give the image of an earlier text
       $("listing-title").textContent = `Listing of ${current.name}, from before this compile failed`;
+      for (const id of ["download-pgm", "download-sym", "download-listing"]) setDownload($(id), "", null);
     }
     runs++;
-    const errors = found.filter((f) => f.severity === "error").length;
-    const warnings = found.length - errors;
     setStatus(
       result.status === 0
         ? `rulc ${main}: status 0` + (warnings ? `, ${warnings} warning${warnings > 1 ? "s" : ""}` : "")
-        : `rulc ${main}: status ${result.status}` + (errors ? "" : `: ${read.lines[0] ?? ""}`),
+        : `rulc ${main}: ${statusText("rulc", result.status)}` + (errors ? "" : `: ${read.lines[0] ?? ""}`),
       result.status === 0 ? "ok" : "failed",
       { status: result.status, runs, ms: ms.toFixed(2), workerMs: result.ms.toFixed(2),
         shownMs: (performance.now() - started).toFixed(2) },
@@ -501,19 +721,136 @@ function setDownload(link, name, bytes) {
 
 async function showListing() {
   if (!current) return;
-  const shown = current;
-  const result = await tools.run("ruld", [...optionArgs(work.ruld, ruldOptions), shown.name], { [shown.name]: shown.image });
-  if (shown !== current) return;
+  const image = current;
+  const result = await tools.run("ruld", [...optionArgs(work.ruld, ruldOptions), image.name], { [image.name]: image.image });
+  if (image !== current) return;
   for (const url of downloadUrls) URL.revokeObjectURL(url);
   downloadUrls = [];
   const listing = result.stdout;
-  $("listing-title").textContent = `Listing of ${shown.name}`;
-  listingView.setText(utf8.decode(listing) + utf8.decode(result.stderr));
+  $("listing-title").textContent = `Listing of ${image.name}`;
+  const text = utf8.decode(listing) + utf8.decode(result.stderr);
+  listingView.setText(text);
+  linkRecords(image, text);
   $("listing").dataset.status = result.status;
-  symbolsView.setText(shown.sym ? utf8.decode(shown.sym) : "(no symbol listing: the image was opened from disk)");
-  setDownload($("download-pgm"), shown.name, shown.origin === "disk" ? null : shown.image);
-  setDownload($("download-sym"), shown.symName, shown.sym);
-  setDownload($("download-listing"), `${baseName(shown.name)}.lst`, result.status === 0 ? listing : null);
+  // a large program's symbol listing is read in a task of its own
+  if (image.sym?.length > 1 << 20) await nextStep();
+  if (image !== current) return;
+  symbolsView.setText(image.sym ? utf8.decode(image.sym) : "(no symbol listing: the image was opened from disk)");
+  setDownload($("download-pgm"), image.name, image.origin === "disk" ? null : image.image);
+  setDownload($("download-sym"), image.symName, image.sym);
+  setDownload($("download-listing"), `${baseName(image.name)}.lst`, result.status === 0 ? listing : null);
+}
+
+// ---- the listing's records and their source lines
+
+// Each record keeps the source text of its statement (its 80 bytes after the instruction's
+// 6), as rulc read it. The records are found in the files by that text, in order, without
+// blanks; a record whose text is not found (a macro body's, with the call's arguments in
+// it) goes with the record before it, which is the call's. With -n the texts are empty and
+// nothing is linked.
+const TEXT_AT = 6;
+const latin1 = new TextDecoder("latin1");
+const squeeze = (text) => text.replace(/\s+/g, "");
+const SEARCH_AHEAD = 20000;
+
+async function recordLines(bytes, files, main) {
+  const used = recordsUsed(bytes) ?? 0;
+  // each file without its blanks, and where each of its lines starts in that
+  const sources = [];
+  for (const name of [main, ...Object.keys(files).filter((n) => n !== main)]) {
+    if (!(name in files)) continue;
+    const lines = files[name].split("\n");
+    const starts = [];
+    let length = 0;
+    for (let i = 0; i < lines.length; i++) {
+      if (i > 0 && i % LINES_PER_STEP === 0) await nextStep();
+      lines[i] = squeeze(lines[i]);
+      starts.push(length);
+      length += lines[i].length;
+    }
+    sources.push({ name, squeezed: lines.join(""), starts, from: 0 });
+  }
+  const lineOf = (starts, i) => {
+    let [low, high] = [0, starts.length - 1];
+    while (low < high) {
+      const mid = (low + high + 1) >> 1;
+      if (starts[mid] <= i) low = mid;
+      else high = mid - 1;
+    }
+    return low + 1;
+  };
+  const found = new Array(used).fill(null);
+  let last = null;
+  for (let r = 0; r < used; r++) {
+    const at = r * RECORD_SIZE + TEXT_AT;
+    const raw = latin1.decode(bytes.subarray(at, at + RECORD_SIZE - TEXT_AT)).replace(/\0.*$/s, "");
+    // braces and an else stand before or after a statement's own text
+    const wanted = squeeze(raw).replace(/^(?:[{}]|else)+/, "").replace(/[{}]+$/, "").slice(0, 24);
+    let place = null;
+    if (wanted.length >= 2) {
+      for (const source of sources) {
+        // within a stretch ahead: a text found nowhere must not cost a search of every file
+        const i = source.squeezed.slice(source.from, source.from + SEARCH_AHEAD).indexOf(wanted);
+        if (i >= 0) {
+          source.from += i + 1;
+          place = { file: source.name, line: lineOf(source.starts, source.from - 1) };
+          break;
+        }
+      }
+    }
+    found[r] = place ?? last;
+    if (place) last = place;
+  }
+  return found;
+}
+
+// The record of each row of the listing, by the record number that starts the row (a row of
+// -l's texts goes with the record above it); none when ruld leaves the numbers out.
+let rowRecords = [];
+let recordPlaces = [];
+
+// Read after the listing is shown, in steps: a large program's files take a while.
+async function linkRecords(image, listing) {
+  rowRecords = [];
+  recordPlaces = [];
+  if (!image.files || work.ruld.n) return;
+  const places = await recordLines(image.image, image.files, image.main);
+  if (image !== current) return;
+  let record = null;
+  for (const row of listing.split("\n")) {
+    const m = /^\s*(\d+) /.exec(row);
+    if (m) record = Number(m[1]) - 1;
+    else if (row.trim() === "") record = null;
+    rowRecords.push(record);
+  }
+  recordPlaces = places;
+  listingView.redraw();
+}
+
+const placeOfRow = (index) => recordPlaces[rowRecords[index]] ?? null;
+
+// The line under the cursor, whose records the listing marks.
+let cursorPlace = null;
+
+function dressRecord(row, index) {
+  const place = placeOfRow(index);
+  if (!place) return;
+  row.dataset.line = `${place.file}:${place.line}`;
+  row.title = `${place.file}, line ${place.line}`;
+  if (cursorPlace && place.file === cursorPlace.file && place.line === cursorPlace.line) row.classList.add("current");
+}
+
+function followCursor(state) {
+  const line = state.doc.lineAt(state.selection.main.head).number;
+  if (cursorPlace?.file === shown && cursorPlace?.line === line) return;
+  cursorPlace = { file: shown, line };
+  listingView.redraw();
+  if (document.activeElement?.closest?.("#listing")) return;
+  const first = rowRecords.findIndex((_, i) => {
+    const place = placeOfRow(i);
+    return place && place.file === shown && place.line === line;
+  });
+  if (first >= 0) listingView.reveal(first);
 }
 
 // ---- an image from disk
@@ -528,7 +865,14 @@ async function openImage(name, bytes) {
     showMessages(await readMessages(messages));
     runs++;
     if (source.status !== 0) {
-      setStatus(`ruld ${imageName}: status ${source.status}: ${messages.split("\n")[0]}`, "failed", { status: source.status, runs });
+      // the listing of an earlier image is no longer what the page is about
+      current = null;
+      listingView.setText("");
+      symbolsView.setText("");
+      $("listing-title").textContent = `No listing: ruld refused ${imageName}`;
+      $("budget").textContent = "";
+      for (const id of ["download-pgm", "download-sym", "download-listing"]) setDownload($(id), "", null);
+      setStatus(`ruld ${imageName}: ${statusText("ruld", source.status)}: ${messages.split("\n")[0]}`, "failed", { status: source.status, runs });
       return;
     }
     const used = recordsUsed(bytes);
@@ -575,36 +919,59 @@ function bindCheckboxes(group, letters, onChange) {
 let listingView;
 let symbolsView;
 
-function start() {
-  listingView = new LinesView($("listing"));
+async function start() {
+  listingView = new LinesView($("listing"), { onRow: dressRecord });
   symbolsView = new LinesView($("symbols"));
+  $("listing").onclick = (event) => {
+    const row = event.target.closest(".lines-row");
+    const place = row && placeOfRow(Number(row.dataset.index));
+    if (place && states.has(place.file)) goToLine(place.file, place.line);
+  };
+  const shared = await openShared();
   syncStates();
   if (!states.has(work.active)) work.active = work.files[0].name;
   if (!states.has(work.main)) work.main = work.active;
   showTab(work.active);
+  if (shared) saveNow();
 
   const menu = $("examples");
   for (const name of Object.keys(examples).filter((n) => n.endsWith(".rul"))) menu.append(new Option(name, name));
   menu.onchange = () => {
-    if (!menu.value) return;
-    saveNow();
-    // an example's include files must keep their names, so a tab of that name is replaced
-    const replaced = exampleFiles(menu.value).filter((file) => states.has(file) && textOf(file) !== examples[file]);
-    if (replaced.length > 0 && !confirm(`Replace the text of ${replaced.join(", ")} with the example's?`)) {
-      menu.value = "";
+    const name = menu.value;
+    menu.value = "";
+    if (!name) return;
+    keepLive();
+    // the example's files take the place of the open tabs: asked first if that loses text
+    const lost = work.files.filter((f) => textOf(f.name) !== examples[f.name]).map((f) => f.name);
+    if (lost.length > 0 && !confirm(`Open ${name} in place of the open tabs? The text of ${lost.join(", ")} is lost unless downloaded first (Download all).`))
       return;
-    }
-    loadExampleInto(work, menu.value);
-    for (const file of work.files) if (file.name in examples && states.has(file.name)) setFileText(file.name, file.text);
+    work.files = [];
+    loadExampleInto(work, name);
+    states.clear();
+    shown = null;
     syncStates();
     showTab(work.main);
-    menu.value = "";
     saveNow();
     compile();
   };
 
   bindCheckboxes("rulc", rulcOptions, compileSoon);
   bindCheckboxes("ruld", ruldOptions, showListing);
+  // rulc takes -n or -m, not both: ticking one unticks the other
+  for (const [letter, other] of [["n", "m"], ["m", "n"]]) {
+    const box = $(`rulc-${letter}`);
+    const change = box.onchange;
+    box.onchange = () => {
+      if (box.checked && work.rulc[other]) {
+        work.rulc[other] = false;
+        $(`rulc-${other}`).checked = false;
+        $("options-note").textContent = `-${other} is unticked: rulc takes -n or -m, not both`;
+      } else {
+        $("options-note").textContent = "";
+      }
+      change();
+    };
+  }
   $("keep-numbers").checked = work.keepNumbers;
   $("keep-numbers").onchange = () => {
     work.keepNumbers = $("keep-numbers").checked;
@@ -616,13 +983,29 @@ function start() {
     saveNow();
   };
   $("compile").onclick = compile;
+  window.addEventListener("keydown", (event) => {
+    if (event.key === "Enter" && (event.ctrlKey || event.metaKey) && !event.defaultPrevented) {
+      event.preventDefault();
+      compile();
+    }
+  });
   $("main-file").onchange = () => {
     work.main = $("main-file").value;
     renderTabs();
     saveNow();
     compile();
   };
-  $("add-file").onclick = () => addFile("new.inc", "");
+  $("tabs").onkeydown = onTabKey;
+  $("add-file").onclick = () => {
+    addFile("new.inc", "");
+    view.focus();
+  };
+  $("rename-file").onclick = () => renameFile(work.active);
+  $("close-file").onclick = () => removeFile(work.active);
+  $("download-file").onclick = () => download(work.active, new Blob([textOf(work.active)], { type: "text/plain" }));
+  $("download-all").onclick = downloadAll;
+  $("share").onclick = share;
+  $("messages").onkeydown = onMessagesKey;
   $("open-image").onchange = async (event) => {
     await openFiles(event.target.files);
     event.target.value = "";
@@ -641,3 +1024,5 @@ function start() {
 }
 
 start();
+// kept for a reload without the network
+navigator.serviceWorker?.register("sw.js").catch(() => {});
