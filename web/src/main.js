@@ -8,7 +8,7 @@ import { tags } from "@lezer/highlight";
 import { EditorView, ViewPlugin, keymap } from "@codemirror/view";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
 import examples from "examples.json";
-import { kEndOfProgramCode, kEndOfProgramSubcode, kRecordCount, kRecordSize } from "image_constants.js";
+import { kEndOfProgramCode, kEndOfProgramSubcode, kInstructionSize, kRecordCount, kRecordSize } from "image_constants.js";
 import { rulLanguage } from "./highlight.js";
 import { LinesView } from "./lines_view.js";
 import { SHARE_LIMIT, sessionOf, shareFragment, zipOf } from "./session_files.js";
@@ -743,12 +743,12 @@ async function showListing() {
 
 // ---- the listing's records and their source lines
 
-// Each record keeps the source text of its statement (its 80 bytes after the instruction's
-// 6), as rulc read it. The records are found in the files by that text, in order, without
+// Each record keeps the source text of its statement (its bytes after the instruction's),
+// as rulc read it. The records are found in the files by that text, in order, without
 // blanks; a record whose text is not found (a macro body's, with the call's arguments in
 // it) goes with the record before it, which is the call's. With -n the texts are empty and
 // nothing is linked.
-const TEXT_AT = 6;
+const TEXT_AT = kInstructionSize;
 const latin1 = new TextDecoder("latin1");
 const squeeze = (text) => text.replace(/\s+/g, "");
 const SEARCH_AHEAD = 20000;
