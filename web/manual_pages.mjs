@@ -1,7 +1,7 @@
 // Writes the manual of docs/ as HTML pages for the page to link to, so that the manual comes
 // with the page and needs no other site. Reads only the Markdown the manual is written in:
-// headings, paragraphs, lists, tables, fenced code, and `code`, **bold**, *emphasis* and
-// [links] in a line.
+// headings, paragraphs, lists, tables, fenced code, and `code`, **bold**, *emphasis*,
+// [links] and ![pictures] in a line.
 //   node manual_pages.mjs <docs folder> <output folder> <page.md>...
 import fs from "node:fs";
 import path from "node:path";
@@ -25,6 +25,15 @@ function link(target) {
   return null;
 }
 
+// A picture of docs/, copied beside the pages.
+function image(target, words) {
+  const from = path.join(docs, target);
+  if (!fs.existsSync(from)) return words;
+  fs.mkdirSync(path.dirname(path.join(out, target)), { recursive: true });
+  fs.copyFileSync(from, path.join(out, target));
+  return `<img src="${target}" alt="${words}">`;
+}
+
 function inline(text) {
   // the code spans stand aside while the rest is read, as their text is shown as it is
   const codes = [];
@@ -33,6 +42,7 @@ function inline(text) {
     return `\u0000${codes.length - 1}\u0000`;
   });
   return escape(held)
+    .replace(/!\[([^\]]*)\]\(([^)\s]+)\)/g, (_, words, target) => image(target, words))
     .replace(/\[([^\]]+)\]\(([^)\s]+)\)/g, (_, words, target) => (link(target) ? `<a href="${link(target)}">${words}</a>` : words))
     .replace(/\*\*(.+?)\*\*/g, "<strong>$1</strong>")
     .replace(/(^|[\s(])\*([^*\s][^*]*)\*/g, "$1<em>$2</em>")
@@ -117,5 +127,6 @@ pre { overflow: auto; padding: 0.5em; background: #8881; }
 code { font-family: ui-monospace, monospace; font-size: 0.92em; }
 table { border-collapse: collapse; display: block; overflow: auto; }
 th, td { border: 1px solid #8886; padding: 0.2em 0.5em; vertical-align: top; text-align: left; }
+img { max-width: 100%; }
 `,
 );
