@@ -628,6 +628,31 @@ test("offline, a reload shows the page and its tabs; a missing include is marked
   assert.deepEqual(problems, []);
 });
 
+test("a work too large for the local storage is kept in the browser's database", async () => {
+  await chooseExample("porch.rul");
+  // a local storage that takes nothing over 100 KB, as a full one would refuse
+  await page.evaluate(() => {
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      if (value.length > 100000) throw new DOMException("full", "QuotaExceededError");
+      return setItem.call(this, key, value);
+    };
+  });
+  const big = "# a long comment ..................................................\n".repeat(3000);
+  const since = await drop(".cm-content", "big.inc", big);
+  await settled(since);
+  await page.waitForFunction(() => localStorage.getItem("tarsel-rul-page") === '{"inDatabase":true}');
+  assert.equal(await page.$eval("#storage-note", (n) => n.textContent), "");
+  await page.reload({ waitUntil: "load" });
+  await settled(0);
+  assert.deepEqual(await tabNames(), ["porch.rul", "big.inc"]);
+  assert.equal(await page.$eval('[role="tab"][aria-selected="true"]', (t) => t.dataset.name), "big.inc");
+  await page.click(tabSelector("porch.rul"));
+  assert.equal(await editorText(), examples["porch.rul"].toString("utf8"));
+  await chooseExample("porch.rul");
+  assert.equal((await savedWork()).files.length, 1);
+});
+
 test("bad input gives the console tool's message and the page stays usable", async () => {
   let seed = 11;
   const random = Buffer.from(new Uint8Array(176128).map(() => (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24));

@@ -40,9 +40,26 @@ function defaultWork() {
 // program's files takes time, and would put back what the browser's storage was cleared of.
 let lastSaved = null;
 
-function loadWork() {
+// A work too large for the local storage is kept in the browser's database instead, and the
+// local storage says so.
+const IN_DATABASE = '{"inDatabase":true}';
+
+function database(mode, use) {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open(STORAGE_KEY, 1);
+    open.onupgradeneeded = () => open.result.createObjectStore("work");
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const done = open.result.transaction("work", mode);
+      const request = use(done.objectStore("work"));
+      done.oncomplete = () => resolve(request.result);
+      done.onerror = () => reject(done.error);
+    };
+  });
+}
+
+function workOf(stored) {
   try {
-    const stored = localStorage.getItem(STORAGE_KEY);
     const saved = JSON.parse(stored);
     if (saved && Array.isArray(saved.files) && saved.files.length > 0) {
       lastSaved = stored;
@@ -52,7 +69,14 @@ function loadWork() {
   } catch {
     // a damaged entry starts the page afresh
   }
-  return defaultWork();
+  return null;
+}
+
+// The work kept, or null when it is in the database (which start() reads).
+function loadWork() {
+  const stored = localStorage.getItem(STORAGE_KEY);
+  if (stored === IN_DATABASE) return null;
+  return workOf(stored) ?? defaultWork();
 }
 
 let work = loadWork();
@@ -73,10 +97,18 @@ function saveNow() {
     lastSaved = saved;
     $("storage-note").replaceChildren();
   } catch {
-    const download = document.createElement("button");
-    download.textContent = "Download all";
-    download.onclick = downloadAll;
-    $("storage-note").replaceChildren("Too large to keep in this browser's storage: a reload would lose the latest changes. ", download);
+    database("readwrite", (store) => store.put(saved, "work"))
+      .then(() => {
+        localStorage.setItem(STORAGE_KEY, IN_DATABASE);
+        lastSaved = saved;
+        $("storage-note").replaceChildren();
+      })
+      .catch(() => {
+        const download = document.createElement("button");
+        download.textContent = "Download all";
+        download.onclick = downloadAll;
+        $("storage-note").replaceChildren("Too large to keep in this browser's storage: a reload would lose the latest changes. ", download);
+      });
   }
 }
 
@@ -927,6 +959,7 @@ async function start() {
     const place = row && placeOfRow(Number(row.dataset.index));
     if (place && states.has(place.file)) goToLine(place.file, place.line);
   };
+  if (!work) work = workOf(await database("readonly", (store) => store.get("work")).catch(() => null)) ?? defaultWork();
   const shared = await openShared();
   syncStates();
   if (!states.has(work.active)) work.active = work.files[0].name;
