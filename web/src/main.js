@@ -681,7 +681,6 @@ async function compile() {
     return;
   }
   compiling = true;
-  saveNow();
   const main = work.main;
   setStatus(`Compiling ${main}\u2026`, "running");
   try {
