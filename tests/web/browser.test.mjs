@@ -317,6 +317,8 @@ test("no action on the tabs loses what was typed", async () => {
   await chooseExample("porch.rul");
   await setText("variable x;\nif (x > 1) {\n  y = 2;\n}\n");
   await page.click("#add-file");
+  // a new file is for typing into
+  assert.equal(await page.evaluate(() => document.activeElement.classList.contains("cm-content")), true);
   await page.click(tabSelector("porch.rul"));
   let name = "porch.rul";
   const typed = [];
@@ -651,6 +653,14 @@ test("a work too large for the local storage is kept in the browser's database",
   assert.equal(await editorText(), examples["porch.rul"].toString("utf8"));
   await chooseExample("porch.rul");
   assert.equal((await savedWork()).files.length, 1);
+
+  // storage cleared while the page is open stays cleared: a reload starts afresh
+  await chooseExample("away.rul");
+  await quiet();
+  await page.evaluate(() => localStorage.clear());
+  await page.reload({ waitUntil: "load" });
+  await settled(0);
+  assert.deepEqual(await tabNames(), ["porch.rul"]);
 });
 
 test("bad input gives the console tool's message and the page stays usable", async () => {
