@@ -15,8 +15,8 @@ using proto::ErrorCode;
 using proto::MessageType;
 using proto::RequestError;
 
-Server::Server(std::function<void(const std::string&)> send)
-    : send_(std::move(send)), requests_([this](const std::string& uri) { return open(uri); }) {
+Server::Server(std::function<void(const std::string&)> send, ReadFile read_file)
+    : send_(std::move(send)), read_file_(std::move(read_file)), requests_([this](const std::string& uri) { return open(uri); }) {
   requests_.add("initialize", [this](const json& p) { return json(initialize(p)); });
   requests_.add("shutdown", [this](const json&) {
     shut_down_ = true;
@@ -149,7 +149,8 @@ std::shared_ptr<Analysis> Server::analysis_of(Document& d) {
       const Document* open = store.find_path(path);
       return open ? open->text : nullptr;
     };
-    d.analysis = std::make_shared<Analysis>(folder_for(d.path), d.path, d.text, open_text);
+    d.analysis = std::make_shared<Analysis>(folder_for(d.path), d.path, d.text, open_text,
+                                            rulc::kSourceChunk, read_file_);
   }
   return d.analysis;
 }

@@ -22,8 +22,9 @@ using json = nlohmann::json;
 
 class Server {
  public:
-  // send takes each outgoing message's body.
-  explicit Server(std::function<void(const std::string&)> send);
+  // send takes each outgoing message's body; read_file reads the include files that no
+  // document open in the editor stands for.
+  explicit Server(std::function<void(const std::string&)> send, ReadFile read_file = read_from_disk);
 
   // Handles one incoming message body. With more_waiting (another message has arrived
   // already) the analysis of changed documents waits until the queue is empty, so that
@@ -65,6 +66,7 @@ class Server {
   std::string folder_for(const std::string& path) const;
 
   std::function<void(const std::string&)> send_;
+  ReadFile read_file_;
   Requests requests_;
   bool initialized_ = false;
   bool shut_down_ = false;
