@@ -593,6 +593,7 @@ void OutputFile::discard() {
 std::string last_error_text() { return std::strerror(errno); }
 int last_error() { return errno; }
 void clear_error() { errno = 0; }
+std::string missing_file_text() { return std::strerror(ENOENT); }
 
 namespace {
 

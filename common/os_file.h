@@ -122,6 +122,8 @@ class OutputFile {
 std::string last_error_text();
 int last_error();
 void clear_error();
+// The system's text for a file that is not there, as last_error_text gives it.
+std::string missing_file_text();
 
 // Whether the two names denote the same regular file. Two names of a file that does not
 // exist yet are the same when they name the same entry of the same directory.
