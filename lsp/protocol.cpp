@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace rul_lsp::proto {
 namespace {
@@ -39,6 +40,15 @@ std::size_t position_number(const json& number, const char* name) {
   return static_cast<std::size_t>(value);
 }
 
+// A message with its id in front.
+std::string with_id(const json& id, json message, const std::string& raw_id) {
+  if (raw_id.empty() || !id.is_number_float()) {
+    message["id"] = id;
+    return dump(message);
+  }
+  return "{\"id\":" + raw_id + "," + dump(message).substr(1);
+}
+
 }  // namespace
 
 void to_json(json& j, const Position& p) { j = {{"line", p.line}, {"character", p.character}}; }
@@ -61,7 +71,7 @@ Incoming read_incoming(json& message) {
   Incoming in;
   const json* method = member(message, "method");
   const json* id = member(message, "id");
-  if (id && !(id->is_number_integer() || id->is_string())) {
+  if (id && !(id->is_number() || id->is_string())) {
     in.problem = "the id is neither a number nor a string";
     return in;
   }
@@ -79,12 +89,44 @@ Incoming read_incoming(json& message) {
   return in;
 }
 
-std::string response_body(const json& id, json result) {
-  return dump({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+std::string raw_number_id(const json& message, std::string_view body) {
+  const json* id = member(message, "id");
+  if (!id || !id->is_number_float()) return {};
+  struct Finder : nlohmann::json_sax<json> {
+    int depth = 0;
+    bool at_id = false;
+    std::string raw;
+    bool value() { return !std::exchange(at_id, false); }
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t& text) override {
+      if (at_id) raw = text;
+      return value();
+    }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return value() && ++depth > 0; }
+    bool key(string_t& name) override {
+      at_id = depth == 1 && name == "id";
+      return true;
+    }
+    bool end_object() override { return --depth >= 0; }
+    bool start_array(std::size_t) override { return value() && ++depth > 0; }
+    bool end_array() override { return --depth >= 0; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+  } finder;
+  json::sax_parse(body, &finder);
+  return finder.raw;
 }
 
-std::string error_body(const json& id, ErrorCode code, const std::string& message) {
-  return dump({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+std::string response_body(const json& id, json result, const std::string& raw_id) {
+  return with_id(id, {{"jsonrpc", "2.0"}, {"result", std::move(result)}}, raw_id);
+}
+
+std::string error_body(const json& id, ErrorCode code, const std::string& message, const std::string& raw_id) {
+  return with_id(id, {{"jsonrpc", "2.0"}, {"error", {{"code", code}, {"message", message}}}}, raw_id);
 }
 
 std::string notification_body(const std::string& method, json params) {

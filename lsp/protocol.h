@@ -93,11 +93,15 @@ struct Incoming {
 };
 // message is left without its params.
 Incoming read_incoming(json& message);
+// The digits of message's id, read from its body, where the id is a number no integer type
+// holds (past 64 bits, or with a fraction): the answer gives them back as they came, where
+// the parsed value would go back rounded. Empty for any other id.
+std::string raw_number_id(const json& message, std::string_view body);
 
 // The bodies the server sends. Texts may hold bytes that are no UTF-8 (a source is bytes);
-// they go out replaced.
-std::string response_body(const json& id, json result);
-std::string error_body(const json& id, ErrorCode code, const std::string& message);
+// they go out replaced. raw_id, where not empty, is the id as raw_number_id read it.
+std::string response_body(const json& id, json result, const std::string& raw_id = {});
+std::string error_body(const json& id, ErrorCode code, const std::string& message, const std::string& raw_id = {});
 std::string notification_body(const std::string& method, json params);
 
 // ---- the life cycle

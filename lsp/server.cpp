@@ -47,6 +47,7 @@ void Server::flush() {
 
 void Server::dispatch(std::string body) {
   json message = parse_json(body);
+  raw_id_ = proto::raw_number_id(message, body);
   std::string().swap(body);
   if (message.is_discarded()) {
     respond_error(nullptr, ErrorCode::ParseError, "the message is no JSON");
@@ -113,10 +114,10 @@ void Server::notification(const std::string& method, json& params) {
   }
 }
 
-void Server::respond(const json& id, json result) { send_(proto::response_body(id, std::move(result))); }
+void Server::respond(const json& id, json result) { send_(proto::response_body(id, std::move(result), raw_id_)); }
 
 void Server::respond_error(const json& id, ErrorCode code, const std::string& message) {
-  send_(proto::error_body(id, code, message));
+  send_(proto::error_body(id, code, message, raw_id_));
 }
 
 void Server::log(MessageType type, const std::string& message) {

@@ -75,6 +75,7 @@ class Server {
   std::string folder_;  // the workspace folder; empty: each document's own folder
   DocumentStore documents_;
   std::set<std::string> changed_;  // URIs of documents changed and not yet analysed
+  std::string raw_id_;  // the id of the message at hand as sent, where it is no integer
 };
 
 }  // namespace rul_lsp
