@@ -1,5 +1,6 @@
 // The outline: declarations, macros, and each rule labelled by its first condition.
 #include <string>
+#include <utility>
 
 #include "compiler/scanner.h"
 #include "lsp/features.h"
@@ -34,13 +35,18 @@ std::vector<proto::DocumentSymbol> document_symbols(const OpenDocument& doc, con
   const auto& names = a.names();
   std::vector<proto::DocumentSymbol> out;
   std::size_t next_name = 0;
+  const auto place = [](const Item& x) { return std::pair(x.at.line, *x.at.column); };
+  const Item* last = nullptr;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     if (item.at.file != 0 || !item.at.column) continue;
+    // a document that includes itself reads its items more than once
+    if (last && place(item) <= place(*last)) continue;
+    last = &item;
     // the item reaches to the next one of the document, or to its end
     Position end{lines.lines() - 1, lines.line(lines.lines() - 1).size()};
     for (std::size_t k = i + 1; k < items.size(); ++k)
-      if (items[k].at.file == 0 && items[k].at.column) {
+      if (items[k].at.file == 0 && items[k].at.column && place(items[k]) > place(item)) {
         end = Position{items[k].at.line, *items[k].at.column};
         break;
       }

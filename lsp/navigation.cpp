@@ -1,6 +1,9 @@
 // Go to definition, find references and rename, across the document and its include files.
 #include <algorithm>
+#include <cstdint>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "common/language_names.h"
 #include "lsp/features.h"
@@ -28,8 +31,11 @@ std::optional<std::vector<proto::Location>> references(const OpenDocument& doc, 
   const NameUse* n = name_at(doc, params.position);
   if (!n) return std::nullopt;
   std::vector<proto::Location> out;
+  // a file read twice (an include of itself) holds each place once
+  std::set<std::tuple<int, std::uint32_t, std::uint32_t>> places;
   for (const NameUse& u : doc.analysis.names())
-    if (u.symbol == n->symbol && u.at.column && (params.includeDeclaration || !u.definition))
+    if (u.symbol == n->symbol && u.at.column && (params.includeDeclaration || !u.definition) &&
+        places.emplace(u.at.file, u.at.line, *u.at.column).second)
       out.push_back(doc.location(u.at));
   return out;
 }

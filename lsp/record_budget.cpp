@@ -1,6 +1,7 @@
 // The record budget: each rule's records as a code lens and an inlay hint, and the
 // document's total of the 2048 records.
 #include <string>
+#include <utility>
 
 #include "common/constants.h"
 #include "compiler/diagnostics.h"
@@ -24,11 +25,17 @@ std::string total_text(const Analysis& a) {
 template <class F>
 void each_rule(const Analysis& a, F f) {
   const auto& items = a.items();
+  const auto place = [](const Item& x) { return std::pair(x.at.line, *x.at.column); };
+  const Item* last = nullptr;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     // the rule the compilation stopped in has no count
     const bool complete = i + 1 < items.size() || a.status() == 0;
-    if (item.code == rulc::T_IF && item.at.file == 0 && item.at.column && complete) f(item);
+    if (item.code != rulc::T_IF || item.at.file != 0 || !item.at.column || !complete) continue;
+    // a document that includes itself reads its rules more than once
+    if (last && place(item) <= place(*last)) continue;
+    last = &item;
+    f(item);
   }
 }
 

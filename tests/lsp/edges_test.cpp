@@ -45,5 +45,43 @@ TEST_F(Edges, ANameDeclaredTwiceAndNeverUsedIsWarnedOfWhereRulcSays) {
             json::array({location(main(), range(0, 9, 10)), location(main(), range(1, 9, 10))}));
 }
 
+TEST_F(Edges, ADocumentThatIncludesItselfIsPlacedOnce) {
+  // read eleven times over before the include goes too deep
+  client.open(main(), "variable x;\nif (x > 1) x = 2;\ninclude main.rul\n");
+  const json d = client.diagnostics(main());
+  ASSERT_EQ(d.size(), 11u) << d;
+  EXPECT_EQ(d.back()["message"], "Includes nested too deeply (maximum of 10)");
+  EXPECT_EQ(d.back()["code"], 5);
+  EXPECT_EQ(d.back()["range"], range(2, 8, 16));  // the file name
+  for (std::size_t i = 0; i + 1 < d.size(); ++i) {
+    EXPECT_EQ(d[i]["message"], "Overwriting user definition of x (was 0, now 0)");
+    EXPECT_EQ(d[i]["range"]["start"]["line"], 0);
+  }
+
+  const std::vector<json> places = {range(0, 9, 10), range(1, 4, 5), range(1, 11, 12)};
+  EXPECT_EQ(client.request("textDocument/definition", at(1, 4))["result"], location(main(), places[0]));
+  json found = json::array(), edits = json::array();
+  for (const json& r : places) {
+    found.push_back(location(main(), r));
+    edits.push_back({{"range", r}, {"newText", "y"}});
+  }
+  EXPECT_EQ(client.request("textDocument/references", at(1, 4, {{"context", {{"includeDeclaration", true}}}}))["result"],
+            found);
+  EXPECT_EQ(client.request("textDocument/rename", at(1, 4, {{"newName", "y"}}))["result"],
+            (json{{"changes", {{path_to_uri(main()), edits}}}}));
+  EXPECT_EQ(client.request("textDocument/semanticTokens/full", document())["result"]["data"],
+            json::array({0, 9, 1, 2, 1, 1, 4, 1, 2, 0, 0, 7, 1, 2, 0}));
+
+  const json symbols = client.request("textDocument/documentSymbol", document())["result"];
+  ASSERT_EQ(symbols.size(), 2u) << symbols;
+  EXPECT_EQ(symbols[0]["name"], "x");
+  EXPECT_EQ(symbols[0]["range"]["end"], (json{{"line", 1}, {"character", 0}}));
+  EXPECT_EQ(symbols[1]["name"], "if (x > 1)");
+  const json lenses = client.request("textDocument/codeLens", document())["result"];
+  ASSERT_EQ(lenses.size(), 1u) << lenses;
+  EXPECT_EQ(lenses[0]["range"], range(1, 0, 2));
+  EXPECT_EQ(lenses[0]["command"]["title"], "2 records");
+}
+
 }  // namespace
 }  // namespace rul_lsp::testing
