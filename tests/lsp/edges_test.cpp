@@ -26,6 +26,77 @@ class Edges : public ::testing::Test {
   Client client;
 };
 
+TEST_F(Edges, AFileWithoutAFinalLineFeed) {
+  client.open(main(), "variable x;\nif (x > 1) y = 2;");
+  EXPECT_EQ(client.diagnostics(main())[0]["range"], range(1, 11, 12));
+  client.change(main(), json::array({{{"range", range(1, 11, 12)}, {"text", "x"}}}));
+  EXPECT_EQ(client.diagnostics(main()), json::array());
+  const json hints = client.request("textDocument/inlayHint",
+                                    {{"textDocument", document()["textDocument"]},
+                                     {"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 1}, {"character", 17}}}}}})["result"];
+  ASSERT_EQ(hints.size(), 1u) << hints;
+  EXPECT_EQ(hints[0]["position"], (json{{"line", 1}, {"character", 17}}));
+  // the last name, up to the end of the text
+  EXPECT_EQ(client.request("textDocument/references", at(1, 12))["result"],
+            json::array({location(main(), range(1, 4, 5)), location(main(), range(1, 11, 12))}));
+  // typing at the very end
+  client.change(main(), json::array({{{"range", range(1, 17, 17)}, {"text", "\nif (x > 2) x = 3;"}}}));
+  EXPECT_EQ(client.diagnostics(main()), json::array());
+  EXPECT_EQ(client.request("textDocument/codeLens", document())["result"].size(), 3u);
+}
+
+// rulc names the line it read up to: at the end of the text, that counts the last line feed.
+TEST_F(Edges, AParseErrorAtTheEndOfTheText) {
+  struct Case {
+    std::string text;
+    json range;
+  };
+  for (const Case& c : {Case{"variable x;\nif (x > 1)", range(1, 9, 10)},  // on the ')' read last
+                        Case{"variable x;\nif (x > 1)\n", range(2, 0, 0)}}) {
+    client.open(main(), c.text);
+    const json d = client.diagnostics(main());
+    ASSERT_EQ(d.size(), 1u) << d;
+    EXPECT_EQ(d[0]["message"], "parse error at ')'");
+    EXPECT_EQ(d[0]["code"], 1);
+    EXPECT_EQ(d[0]["range"], c.range) << c.text;
+  }
+}
+
+TEST_F(Edges, AnIncludeThatFailsTwoLevelsDown) {
+  // main includes a.rul (line 2), which includes b.rul (its line 3)
+  struct Case {
+    std::string b;  // absent: b.rul cannot be opened
+    std::string message;
+    std::string file;  // where the problem is
+    json range;
+  };
+  for (const Case& c : {Case{"variable y;\nif (y > 1) z = 1;\n", "Symbol \"z\" not previously defined", "b.rul", range(1, 11, 12)},
+                        Case{"", "Can't open b.rul\nNo such file or directory", "a.rul", range(2, 8, 13)}}) {
+    tarsel::testing::ScratchDir dir;
+    Client client;
+    client.initialize(dir.path().string());
+    dir.write("a.rul", "variable w;\n# then b\ninclude b.rul\n");
+    if (!c.b.empty()) dir.write("b.rul", c.b);
+    const std::string main = dir.file("main.rul");
+    client.open(main, "variable v;\ninclude a.rul\nif (v > 1) v = 2;\n");
+
+    const json there = client.diagnostics(dir.file(c.file));
+    ASSERT_EQ(there.size(), 1u) << c.file << there;
+    EXPECT_EQ(there[0]["message"], c.message);
+    EXPECT_EQ(there[0]["range"], c.range);
+    // the document shows it on its own include line, pointing to where it is
+    const json d = client.diagnostics(main);
+    ASSERT_EQ(d.size(), 1u) << d;
+    EXPECT_EQ(d[0]["message"], c.message);
+    EXPECT_EQ(d[0]["range"], range(1, 0, 13));
+    EXPECT_EQ(d[0]["relatedInformation"],
+              json::array({{{"location", location(dir.file(c.file), c.range)}, {"message", "in " + c.file}}}));
+    if (c.file == "b.rul") {
+      EXPECT_EQ(client.diagnostics(dir.file("a.rul")), nullptr);
+    }
+  }
+}
+
 TEST_F(Edges, ANameDeclaredTwiceAndNeverUsedIsWarnedOfWhereRulcSays) {
   const std::string text = "variable y;\nvariable y = 3;\nvariable x;\nif (x > 1) x = 2;\n";
   dir.write("main.rul", text);
