@@ -30,6 +30,13 @@ std::string statement_markdown(std::string_view word, bool condition) {
   return md;
 }
 
+// 1st, 2nd, 3rd, 4th ... 11th, 12th, 13th ... 21st, 22nd
+std::string ordinal(int n) {
+  const int last = n % 10;
+  const bool teen = n % 100 / 10 == 1;
+  return std::to_string(n) + (teen || last == 0 || last > 3 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : "rd");
+}
+
 std::string symbol_markdown(const Analysis& a, const rulc::Symbol& s) {
   const std::string name(s.sname.view());
   const bool system = s.defined == rulc::DEF_SYSTEM;
@@ -56,7 +63,7 @@ std::string symbol_markdown(const Analysis& a, const rulc::Symbol& s) {
     }
     case rulc::ST_MACRO_PARAMETER:
       md += std::string(type_name(s.ptype)) + " parameter `" + name + "`, the " +
-            std::to_string(s.number) + (s.number == 1 ? "st" : s.number == 2 ? "nd" : s.number == 3 ? "rd" : "th") +
+            ordinal(s.number) +
             " of its macro";
       break;
     default:
