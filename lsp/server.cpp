@@ -191,7 +191,8 @@ void Server::did_close(const json& params) {
   changed_.erase(uri);
   // its diagnostics go with it
   for (const std::string& published : d->published)
-    notify("textDocument/publishDiagnostics", proto::PublishDiagnosticsParams{published, {}, std::nullopt});
+    if (!open_elsewhere(published, *d))
+      notify("textDocument/publishDiagnostics", proto::PublishDiagnosticsParams{published, {}, std::nullopt});
   documents_.close(uri);
   for (auto& [other_uri, other] : documents_.all())
     if (other.analysis && other.analysis->reads(path)) {
@@ -226,22 +227,26 @@ void Server::analyse_and_publish(Document& d) {
   }
 }
 
+// An open include file has diagnostics of its own, which the documents that include it leave
+// alone.
+bool Server::open_elsewhere(const std::string& uri, const Document& d) const {
+  if (uri == d.uri) return false;
+  const auto path = convert_.path(uri);
+  return path && documents_.find_path(*path);
+}
+
 void Server::publish(Document& d) {
   auto by_uri = diagnostics_by_uri(OpenDocument{d, d.analysis, *d.analysis, convert_});
   std::vector<std::string> published;
   for (auto& [uri, diagnostics] : by_uri) {
-    // an open include file has diagnostics of its own
-    if (uri != d.uri) {
-      const auto path = convert_.path(uri);
-      if (path && documents_.find_path(*path)) continue;
-    }
+    if (open_elsewhere(uri, d)) continue;
     notify("textDocument/publishDiagnostics",
            proto::PublishDiagnosticsParams{uri, std::move(diagnostics),
                                            uri == d.uri ? std::optional(d.version) : std::nullopt});
     published.push_back(uri);
   }
   for (const std::string& old : d.published)
-    if (!by_uri.count(old))
+    if (!by_uri.count(old) && !open_elsewhere(old, d))
       notify("textDocument/publishDiagnostics", proto::PublishDiagnosticsParams{old, {}, std::nullopt});
   d.published = std::move(published);
 }

@@ -61,6 +61,8 @@ class Server {
   // Analyses the document and those that include it, and publishes their diagnostics.
   void analyse_and_publish(Document& d);
   void publish(Document& d);
+  // Whether uri names an open document other than d.
+  bool open_elsewhere(const std::string& uri, const Document& d) const;
   // Analyses and publishes the documents changed since the last time.
   void flush();
   std::string folder_for(const std::string& path) const;

@@ -87,6 +87,22 @@ TEST_F(DocumentsOverTime, AnOpenIncludeShowsItsOwnDiagnosticsAndTheDocumentAPoin
   EXPECT_EQ(client.diagnostics(main())[0]["message"], "Symbol \"z\" not previously defined");
 }
 
+TEST_F(DocumentsOverTime, AnIncludeOpenedSinceKeepsItsOwnDiagnostics) {
+  // as main reads it, the include on disk lacks q; alone, as the editor has it, it lacks w
+  dir.write("inc.rul", "if (q > 1) q = 1;\n");
+  const std::vector<std::string> own = {"Symbol \"w\" not previously defined"};
+  for (const char* then : {"", "main no longer includes it", "main is closed"}) {
+    client.open(main(), "variable w;\ninclude inc.rul\n");
+    ASSERT_EQ(messages(inc()), std::vector<std::string>{"Symbol \"q\" not previously defined"});
+    client.open(inc(), "if (w > 1) w = 1;\n");
+    EXPECT_EQ(messages(inc()), own) << then;
+    if (std::string(then) == "main is closed") close(main());
+    else if (*then) client.change(main(), json::array({{{"text", "variable w;\nif (w > 1) w = 2;\n"}}}));
+    EXPECT_EQ(messages(inc()), own) << then;
+    close(inc());
+  }
+}
+
 TEST_F(DocumentsOverTime, AFileNoLongerIncludedLosesItsDiagnostics) {
   dir.write("inc.rul", "variable q;\nif (q > 1) r = 1;\n");
   dir.write("other.rul", "if (s > 1) s = 1;\n");
