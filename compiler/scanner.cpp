@@ -119,7 +119,7 @@ Chunk read_chunk(SourceInput& in, std::size_t keep = 0) {
     const std::size_t room = in.room == 0 ? in.chunk : 2 * in.room;
     resize_text(in.text, room + kSentinel);
     in.room = room;
-    in.oversized = room > 4 * in.chunk;
+    in.oversized = in.oversized || room > 4 * in.chunk;  // it may be on for a held name
   } else if (start > 0) {
     std::memmove(in.text.get(), in.text.get() + start, unread);
   }
@@ -185,6 +185,8 @@ class Scanner {
   std::size_t run_on(std::uint8_t kind, std::size_t n);
   // Gives the last token its own copy of its text before the text at hand moves or goes.
   void keep_token_text();
+  // Hands the buffer, which a long name fills, to the symbol table, and goes on in a new one.
+  [[gnu::noinline]] void hold_name();
 
   // Returns the token of the next n characters.
   // Inline, the statement text added out of line: in a constant declaration, whose text is
@@ -226,7 +228,7 @@ class Scanner {
 };
 
 void Scanner::keep_token_text() {
-  if (out_.text.data() == out_.held.data()) return;
+  if (out_.text.data() == out_.held.data() || out_.text.data() == c_.scanner.held_name) return;
   out_.held.assign(out_.text);
   out_.text = out_.held;
 }
@@ -294,6 +296,8 @@ bool Scanner::end_of_file() {
   keep_token_text();
   IncludeFrame& frame = s.include_stack.back();
   s.input = std::move(frame.input);
+  // a held name is freed after the next token
+  s.input.oversized = s.input.oversized || s.held_name;
   c_.working_filename = std::move(frame.filename);
   c_.lineno = frame.lineno;
   s.source = frame.source;
@@ -337,6 +341,8 @@ void Scanner::include_file() {
                                std::find(s.included.begin(), s.included.end(), key) == s.included.end())
     s.included.push_back(key);
   s.input = std::move(included);
+  // a held name is freed after the next token
+  s.input.oversized = s.input.oversized || s.held_name;
   c_.working_filename = name;
   s.source = ++s.sources;
 }
@@ -452,8 +458,37 @@ bool Scanner::identifier() {
     return true;
   }
   token(T_IDENTIFIER, n);
+  // the symbol a long name adds takes over its text where it lies, not a copy of it
+  if (in().oversized && n > 4 * in().chunk) [[unlikely]]
+    hold_name();
   classify(out_.text);
   return true;
+}
+
+void Scanner::hold_name() {
+  SourceInput& in = this->in();
+  const std::size_t n = out_.text.size();
+  const std::size_t start = in.pos - n;
+  const std::size_t rest = in.end - in.pos;
+  std::size_t room = in.chunk;
+  while (room <= rest + in.chunk / 2) room *= 2;  // the text after the name and half a chunk
+  SourceText fresh;
+  resize_text(fresh, room + kSentinel);
+  if (rest > 0) std::memcpy(fresh.get(), in.text.get() + in.pos, rest);
+  SourceText block = std::move(in.text);
+  const std::size_t size = TextStore::kTextStart + n + 1;
+  if (in.room + kSentinel < size) resize_text(block, size);
+  std::memmove(block.get() + TextStore::kTextStart, block.get() + start, n);
+  resize_text(block, size);
+  in.offset += in.pos;
+  in.text = std::move(fresh);
+  in.room = room;
+  in.pos = 0;
+  in.end = rest;
+  end_text(in);
+  out_.text = c_.symbols.hold(std::move(block), n).view();
+  c_.scanner.held_name = out_.text.data();
+  in.oversized = true;  // for the check after the token that frees the name
 }
 
 // What a name is: decided by the phase of the declaration and by the symbol's kind.
@@ -627,12 +662,26 @@ void give_back_room(SourceInput& in, Lexeme& out) {
   if (in_buffer) out.text = std::string_view(in.text.get() + in.pos - keep, size);
 }
 
+// After a token read with a large buffer, or while a long name is held: gives the room
+// back, and frees a held name that named a symbol already once the token after it is read.
+void after_long_token(Compilation& c, Lexeme& out) {
+  ScannerState& s = c.scanner;
+  if (s.held_name && out.text.data() != s.held_name) {
+    c.symbols.release_held();
+    s.held_name = nullptr;
+  }
+  SourceInput& in = s.input;
+  in.oversized = in.room > 4 * in.chunk;
+  if (in.oversized) give_back_room(in, out);
+  in.oversized = in.room > 4 * in.chunk || s.held_name;
+}
+
 }  // namespace
 
 void next_token(Compilation& c, Lexeme& out) {
   Scanner(c, out).scan();
   if (c.scanner.input.oversized) [[unlikely]]
-    give_back_room(c.scanner.input, out);
+    after_long_token(c, out);
 }
 
 }  // namespace rulc

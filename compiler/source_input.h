@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/os_file.h"
+#include "compiler/text_store.h"
 
 namespace rulc {
 
@@ -17,11 +18,9 @@ namespace rulc {
 // than the token at hand.
 inline constexpr std::size_t kSourceChunk = std::size_t{1} << 16;
 
-// The scanner's buffer, from malloc, so that it grows in place with realloc.
-struct FreeText {
-  void operator()(char* p) const { std::free(p); }
-};
-using SourceText = std::unique_ptr<char[], FreeText>;
+// The scanner's buffer, from malloc, so that it grows in place with realloc, and so that
+// the symbol table can take it over for a long name.
+using SourceText = MallocBlock;
 
 // One source file as the scanner reads it: the text from the current token on, read from
 // the file (or from a text held in memory) in chunks as the scanner needs it, the carriage
@@ -40,8 +39,8 @@ struct SourceInput {
   bool from_memory = false;    // until that text's end
   bool held_cr = false;        // a carriage return ended the last chunk: a line feed may follow
   std::size_t chunk = kSourceChunk;  // bytes read at a time
-  // room is more than four chunks: kept as a flag so that the check after every token
-  // costs no more than a compare with a constant
+  // room is more than four chunks, or a long name is held (ScannerState::held_name): kept as
+  // a flag so that the check after every token costs no more than a compare with a constant
   bool oversized = false;
 };
 
@@ -62,6 +61,9 @@ struct ScannerState {
   // that a place read earlier can be told to lie in it.
   std::uint32_t source = 0;
   std::uint32_t sources = 0;  // files opened after the main file so far
+  // The text of the last long name, which the symbol table holds (SymbolTable::hold) until
+  // the token after it is read; none when there is no such name.
+  const char* held_name = nullptr;
 };
 
 }  // namespace rulc

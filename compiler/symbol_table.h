@@ -43,6 +43,9 @@ class SymbolTable {
 
   // A copy of text for a symbol's fields, kept as long as the table.
   Text keep(std::string_view text) { return texts_.keep(text); }
+  // A long name's text, held so that adding its symbol takes the block over (TextStore).
+  Text hold(MallocBlock block, std::size_t size) { return texts_.hold(std::move(block), size); }
+  void release_held() { texts_.release_held(); }
   // Notes the file of a definition of s: one copy of each file name, however many
   // definitions.
   void stamp_file(Symbol& s, std::string_view name);

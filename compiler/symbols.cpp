@@ -10,7 +10,9 @@ Symbol* symbol_lookup(Compilation& c, std::string_view name, bool add) {
   const SymbolTable::Probe where = c.symbols.probe(name);
   if (where.symbol) return where.symbol;
   if (!c.defining_symbol)
-    fatal(c, kNameError, "Symbol \"%s\" not previously defined", std::string(name).c_str());
+    // the message is cut to kMessageMax characters: a longer name would only be copied whole
+    fatal(c, kNameError, "Symbol \"%s\" not previously defined",
+          std::string(name.substr(0, kMessageMax)).c_str());
   if (!add) return nullptr;
   Symbol& s = c.symbols.add(name, where);
   if (c.naming_macro) s.stype = ST_MACRO;

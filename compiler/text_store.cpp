@@ -10,7 +10,20 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 
 }  // namespace
 
+Text TextStore::hold(MallocBlock block, std::size_t size) {
+  const std::uint32_t n = static_cast<std::uint32_t>(size);
+  std::memcpy(block.get(), &n, sizeof n);
+  block[kTextStart + n] = '\0';
+  held_ = std::move(block);
+  held_text_ = Text(held_.get() + kTextStart);
+  return held_text_;
+}
+
 Text TextStore::keep(std::string_view text) {
+  if (held_ && text.data() == held_text_.c_str() && text.size() == held_text_.size()) {
+    taken_.push_back(std::move(held_));
+    return held_text_;
+  }
   const std::uint32_t n = static_cast<std::uint32_t>(text.size());
   const std::size_t need = sizeof n + text.size() + 1;
   char* at;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -39,13 +40,32 @@ class Text {
   const char* p_ = kEmpty + sizeof(std::uint32_t);
 };
 
+// A block from malloc, so that it can grow or shrink where it lies with realloc.
+struct FreeBlock {
+  void operator()(char* p) const { std::free(p); }
+};
+using MallocBlock = std::unique_ptr<char[], FreeBlock>;
+
 class TextStore {
  public:
   // A copy of text that lives as long as the store.
   Text keep(std::string_view text);
 
+  // Where a text starts in a block that hold() is given.
+  static constexpr std::size_t kTextStart = sizeof(std::uint32_t);
+  // Holds a text of size bytes that lies at kTextStart in a block of its own, with a byte of
+  // room after it: keep() asked for this very text takes the block over instead of copying
+  // a long text. The text lives until the next hold() or release_held(), or, once taken,
+  // as long as the store.
+  Text hold(MallocBlock block, std::size_t size);
+  // Frees the held block unless keep() took it.
+  void release_held() { held_.reset(); }
+
  private:
   std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<MallocBlock> taken_;  // blocks that hold() was given and keep() took
+  MallocBlock held_;
+  Text held_text_;
   char* next_ = nullptr;
   std::size_t left_ = 0;
 };

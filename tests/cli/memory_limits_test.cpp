@@ -55,5 +55,33 @@ TEST(MemoryLimits, ALongNumberIsHeldOnce) {
   }
 }
 
+// A 100 MB name is held about once, declared or undefined, in 170 MB of address space; its
+// messages show only the first letters that fit in them.
+TEST(MemoryLimits, ALongNameIsHeldOnce) {
+  struct Case {
+    const char* before;
+    const char* after;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"variable v", ";\\n", 0,
+       "/dev/stdin(1): WARNING: Variable number \"v" + std::string(236, 'n') + "\n"},
+      {"if (month = 1) n", " = 1;\\n", 11,
+       "/dev/stdin(1): FATAL: Symbol \"" + std::string(246, 'n') + "\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.before);
+    ScratchDir dir;
+    if (!starts_within(dir, 170000)) GTEST_SKIP() << "rulc needs more address space to start";
+    const ToolRun run = run_in(
+        dir, std::string("{ printf '") + k.before +
+                 "'; head -c 100000000 /dev/zero | tr '\\0' n; printf '" + k.after +
+                 "'; } | (ulimit -v 170000; rulc -f p.pgm -s p.sym /dev/stdin)");
+    EXPECT_EQ(run.status, k.status);
+    EXPECT_EQ(run.err, k.err);
+  }
+}
+
 }  // namespace
 }  // namespace tarsel::testing
