@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "common/os_file.h"
+#include "common/text_sink.h"
+#include "lsp/command_line.h"
 #include "lsp/framing.h"
 #include "lsp/server.h"
 
@@ -16,7 +18,16 @@
 #endif
 #endif
 
-int main() {
+int main(int argc, char** argv) {
+  const rul_lsp::CommandLine command_line = rul_lsp::read_command_line(argc, argv);
+  if (!command_line.serve) {
+    const tarsel::os::Handle out = tarsel::os::standard_output();
+    if (!tarsel::os::write_all(out, command_line.out.data(), command_line.out.size())) return 1;
+    tarsel::TextSink err;
+    err.mask_control_characters();
+    err.write(command_line.err);
+    return command_line.status;
+  }
   // a document's analysis is made afresh on every change
   tarsel::os::return_large_blocks();
   const tarsel::os::Handle in = tarsel::os::standard_input();

@@ -91,7 +91,7 @@ TEST_P(ManPage, ShowsTheVersionTheProgramPrints) {
   EXPECT_NE(title.find("\"tarsel-tools " + number + "\""), std::string::npos) << title;
 }
 
-// rul-lsp takes no options and prints no version: its page names the tools' version.
+// The server may not be built: its page names the version rulc prints, which is its own.
 TEST(ManPageOfTheServer, ShowsTheVersionOfTheTools) {
   ScratchDir dir;
   std::string title = title_line("rul-lsp");
