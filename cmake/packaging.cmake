@@ -42,7 +42,8 @@ else()
   # Man pages and the changelog are installed compressed, as Debian wants them.
   find_program(GZIP_PROGRAM gzip)
   set(compressed)
-  foreach(page rulc.1 ruld.1 rul-lsp.1)
+  foreach(program ${programs})
+    set(page ${program}.1)
     set(source ${PROJECT_SOURCE_DIR}/docs/man/${page})
     if(GZIP_PROGRAM)
       add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/${page}.gz
