@@ -106,8 +106,18 @@ class UnusedWarnings {
  public:
   explicit UnusedWarnings(Compilation& c)
       : c_(c), held_([&c](std::string_view piece) { c.err.write(piece); }) {}
-  // the place of the last warning stays set, as after any warning
+  // Left by an error, the warnings held still go out before it; a failure then must not
+  // leave the destructor while that error unwinds.
   ~UnusedWarnings() {
+    if (finished_) return;
+    try {
+      finish();
+    } catch (...) {
+    }
+  }
+  // the place of the last warning stays set, as after any warning
+  void finish() {
+    finished_ = true;
     if (last_) {
       c_.working_filename.assign(c_.symbols.file_of(*last_).view());
       c_.lineno = last_->defined_lineno;
@@ -155,6 +165,7 @@ class UnusedWarnings {
   Pieces held_;
   const Symbol* last_ = nullptr;
   std::string line_;
+  bool finished_ = false;
 };
 
 // Each symbol the listing may show, in table order, after the warning about it if it is a
@@ -175,6 +186,7 @@ void each_symbol(Compilation& c, F f) {
     }
     f(s);
   }
+  unused.finish();
 }
 
 Collected collect(Compilation& c) {
