@@ -149,9 +149,13 @@ void Parser::constant_declaration() {
   Symbol* name = new_name();
   expect(T_EQUALS);
   if (string_start(peek())) {
+    taking_literal_ = true;
     String value = string_value();
+    taking_literal_ = false;
     expect(';');
-    return define_variable_string(c_, ST_STRING_CONSTANT, name, &value);
+    if (!literal_) return define_variable_string(c_, ST_STRING_CONSTANT, name, &value);
+    const Text kept = c_.symbols.adopt(std::move(literal_), literal_size_);
+    return define_variable_string(c_, ST_STRING_CONSTANT, name, &value, &kept);
   }
   Number value = number_value(kConstantValue);
   expect(';');
@@ -454,6 +458,15 @@ String Parser::string_read() {
       // parse errors quote the token's text, not its value: the value can move on, which
       // keeps one copy fewer of a long literal
       take();
+      if (buffer_.literal) [[unlikely]] {
+        const std::string_view value(buffer_.literal.get() + TextStore::kTextStart,
+                                     buffer_.literal_size);
+        if (!taking_literal_) return String{std::string(value), 0, 0, ""};
+        // the symbol table takes the block over; the token's text stays in it until then
+        literal_ = std::move(buffer_.literal);
+        literal_size_ = value.size();
+        return String{};
+      }
       return String{std::move(buffer_.sval), 0, 0, ""};
     case T_STRING_CONST_NAME: {
       const Symbol* s = take().symbol;

@@ -158,6 +158,11 @@ class Parser {
 
   Compilation& c_;
   Lexeme buffer_;
+  // A long string literal a constant declaration takes: its block, value and size
+  // (Lexeme::literal), until the symbol table adopts it.
+  bool taking_literal_ = false;
+  MallocBlock literal_;
+  std::size_t literal_size_ = 0;
   bool waiting_ = false;
   bool token_read_ = false;  // whether any token has been read at all
   // while there are hooks, where the last token taken ends, and its file

@@ -187,6 +187,12 @@ class Scanner {
   void keep_token_text();
   // Hands the buffer, which a long name fills, to the symbol table, and goes on in a new one.
   [[gnu::noinline]] void hold_name();
+  // Gives a long string literal the buffer it fills, where the symbol table can take its
+  // value over, and goes on in a new one.
+  [[gnu::noinline]] void hold_literal(std::size_t size);
+  // Moves the text after the token at hand to a new buffer and the token to at in the old
+  // one, which shrinks to size bytes and is returned.
+  SourceText take_buffer(std::size_t at, std::size_t size);
 
   // Returns the token of the next n characters.
   // Inline, the statement text added out of line: in a constant declaration, whose text is
@@ -228,7 +234,9 @@ class Scanner {
 };
 
 void Scanner::keep_token_text() {
-  if (out_.text.data() == out_.held.data() || out_.text.data() == c_.scanner.held_name) return;
+  if (out_.text.data() == out_.held.data() || out_.text.data() == c_.scanner.held_name ||
+      out_.text.data() == c_.scanner.held_literal)
+    return;
   out_.held.assign(out_.text);
   out_.text = out_.held;
 }
@@ -296,8 +304,8 @@ bool Scanner::end_of_file() {
   keep_token_text();
   IncludeFrame& frame = s.include_stack.back();
   s.input = std::move(frame.input);
-  // a held name is freed after the next token
-  s.input.oversized = s.input.oversized || s.held_name;
+  // a held name or literal is freed after the next token
+  s.input.oversized = s.input.oversized || s.held_name || s.held_literal;
   c_.working_filename = std::move(frame.filename);
   c_.lineno = frame.lineno;
   s.source = frame.source;
@@ -341,8 +349,8 @@ void Scanner::include_file() {
                                std::find(s.included.begin(), s.included.end(), key) == s.included.end())
     s.included.push_back(key);
   s.input = std::move(included);
-  // a held name is freed after the next token
-  s.input.oversized = s.input.oversized || s.held_name;
+  // a held name or literal is freed after the next token
+  s.input.oversized = s.input.oversized || s.held_name || s.held_literal;
   c_.working_filename = name;
   s.source = ++s.sources;
 }
@@ -367,13 +375,19 @@ void Scanner::string_or_quote() {
   const char* text = at();
   out_.code = T_STRING_LITERAL;
   out_.text = std::string_view(text, n);
-  out_.sval.assign(text + 1, n - 2);
   // the value is a C string: it ends at a NUL byte, which the statement text keeps
-  out_.sval.resize(std::min(out_.sval.size(), out_.sval.find('\0')));
+  const void* nul = std::memchr(text + 1, '\0', n - 2);
+  const std::size_t size =
+      nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - (text + 1)) : n - 2;
+  const bool held = in().oversized && n > 4 * in().chunk;
+  if (!held) [[likely]]
+    out_.sval.assign(text + 1, size);
   placed();
   in().pos += n;
   // the types and names of a parameter list are not part of the macro's head text
   if (!c_.defining_parameters) append_comment(c_, out_.text);
+  if (held) [[unlikely]]
+    hold_literal(size);
 }
 
 // A number's value may be as large as 2147483648 (negated); nine digits cannot pass that
@@ -465,20 +479,19 @@ bool Scanner::identifier() {
   return true;
 }
 
-void Scanner::hold_name() {
+SourceText Scanner::take_buffer(std::size_t at, std::size_t size) {
   SourceInput& in = this->in();
   const std::size_t n = out_.text.size();
   const std::size_t start = in.pos - n;
   const std::size_t rest = in.end - in.pos;
   std::size_t room = in.chunk;
-  while (room <= rest + in.chunk / 2) room *= 2;  // the text after the name and half a chunk
+  while (room <= rest + in.chunk / 2) room *= 2;  // the text after the token and half a chunk
   SourceText fresh;
   resize_text(fresh, room + kSentinel);
   if (rest > 0) std::memcpy(fresh.get(), in.text.get() + in.pos, rest);
   SourceText block = std::move(in.text);
-  const std::size_t size = TextStore::kTextStart + n + 1;
   if (in.room + kSentinel < size) resize_text(block, size);
-  std::memmove(block.get() + TextStore::kTextStart, block.get() + start, n);
+  std::memmove(block.get() + at, block.get() + start, n);
   resize_text(block, size);
   in.offset += in.pos;
   in.text = std::move(fresh);
@@ -486,9 +499,27 @@ void Scanner::hold_name() {
   in.pos = 0;
   in.end = rest;
   end_text(in);
+  in.oversized = true;  // for the check after the next token, which frees the block
+  return block;
+}
+
+void Scanner::hold_name() {
+  const std::size_t n = out_.text.size();
+  SourceText block = take_buffer(TextStore::kTextStart, TextStore::kTextStart + n + 1);
   out_.text = c_.symbols.hold(std::move(block), n).view();
   c_.scanner.held_name = out_.text.data();
-  in.oversized = true;  // for the check after the token that frees the name
+}
+
+void Scanner::hold_literal(std::size_t value_size) {
+  const std::size_t n = out_.text.size();
+  // the opening quote stands where the value's length goes once it is kept
+  const std::size_t at = TextStore::kTextStart - 1;
+  SourceText block = take_buffer(at, at + n);
+  out_.text = std::string_view(block.get() + at, n);
+  out_.literal_size = value_size;
+  out_.sval = std::string();
+  out_.literal = std::move(block);
+  c_.scanner.held_literal = out_.text.data();
 }
 
 // What a name is: decided by the phase of the declaration and by the symbol's kind.
@@ -670,10 +701,14 @@ void after_long_token(Compilation& c, Lexeme& out) {
     c.symbols.release_held();
     s.held_name = nullptr;
   }
+  if (s.held_literal && out.text.data() != s.held_literal) {
+    out.literal.reset();
+    s.held_literal = nullptr;
+  }
   SourceInput& in = s.input;
   in.oversized = in.room > 4 * in.chunk;
   if (in.oversized) give_back_room(in, out);
-  in.oversized = in.room > 4 * in.chunk || s.held_name;
+  in.oversized = in.room > 4 * in.chunk || s.held_name || s.held_literal;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "compiler/rulc.h"
+#include "compiler/text_store.h"
 
 namespace rulc {
 
@@ -93,6 +94,10 @@ struct Lexeme {
   std::uint32_t source = 0;
   int ival = 0;              // number literal
   std::string sval;          // string literal: the text between the quotes
+  // A long string literal instead: the block that text lies in, with its value (sval's
+  // text, literal_size bytes) at TextStore::kTextStart, which TextStore::adopt can take over.
+  MallocBlock literal;
+  std::size_t literal_size = 0;
   Symbol* symbol = nullptr;  // names, and keywords an alias stood for
   Macro* macro = nullptr;    // macro name of a call
 };

@@ -64,6 +64,9 @@ struct ScannerState {
   // The text of the last long name, which the symbol table holds (SymbolTable::hold) until
   // the token after it is read; none when there is no such name.
   const char* held_name = nullptr;
+  // The text of the last long string literal, in a block of its own (Lexeme::literal) until
+  // the token after it is read; none when there is no such literal.
+  const char* held_literal = nullptr;
 };
 
 }  // namespace rulc

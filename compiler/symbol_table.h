@@ -46,6 +46,7 @@ class SymbolTable {
   // A long name's text, held so that adding its symbol takes the block over (TextStore).
   Text hold(MallocBlock block, std::size_t size) { return texts_.hold(std::move(block), size); }
   void release_held() { texts_.release_held(); }
+  Text adopt(MallocBlock block, std::size_t size) { return texts_.adopt(std::move(block), size); }
   // Notes the file of a definition of s: one copy of each file name, however many
   // definitions.
   void stamp_file(Symbol& s, std::string_view name);

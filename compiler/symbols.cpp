@@ -43,23 +43,24 @@ void stamp_definition(Compilation& c, Symbol& s) {
   c.defining_symbol = false;
 }
 
-void define_variable_string(Compilation& c, int type, Symbol* variable, const String* string) {
-  const std::string& text = string->value;
+void define_variable_string(Compilation& c, int type, Symbol* variable, const String* string,
+                            const Text* kept) {
+  const char* text = kept ? kept->c_str() : string->value.c_str();
   if (variable->defined != DEF_NONE) {
     if (variable->stype == ST_STRING_CONSTANT)
       warning(c, c.declared_name, "Overwriting %s definition of %s (was \"%s\", now \"%s\")",
               origin_name(variable->defined), variable->sname.c_str(), variable->string.c_str(),
-              text.c_str());
+              text);
     else if (variable->stype == ST_NUMERIC_CONSTANT)
       warning(c, c.declared_name, "Overwriting %s definition of %s (was %d, now \"%s\")",
               origin_name(variable->defined), variable->sname.c_str(), variable->number,
-              text.c_str());
+              text);
     else
       warning(c, c.declared_name, "Overwriting user definition of %s (was function \"%s\", now \"%s\")",
-              variable->sname.c_str(), variable->string.c_str(), text.c_str());
+              variable->sname.c_str(), variable->string.c_str(), text);
   }
   // number and snumber stay: a variable redefined as a string keeps its number taken
-  variable->string = c.symbols.keep(text);
+  variable->string = kept ? *kept : c.symbols.keep(string->value);
   variable->stype = type;
   stamp_definition(c, *variable);
 }

@@ -22,7 +22,9 @@ const char* origin_name(int defined);
 void stamp_definition(Compilation& c, Symbol& s);
 
 // Defines a string constant.
-void define_variable_string(Compilation& c, int type, Symbol* variable, const String* string);
+// kept: the value already kept, in place of string's
+void define_variable_string(Compilation& c, int type, Symbol* variable, const String* string,
+                            const Text* kept = nullptr);
 
 // System constants, defined while defining_symbol is set.
 void initialize_constant_numeric(Compilation& c, std::string_view name, int value);

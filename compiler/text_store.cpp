@@ -19,6 +19,15 @@ Text TextStore::hold(MallocBlock block, std::size_t size) {
   return held_text_;
 }
 
+Text TextStore::adopt(MallocBlock block, std::size_t size) {
+  const std::uint32_t n = static_cast<std::uint32_t>(size);
+  std::memcpy(block.get(), &n, sizeof n);
+  block[kTextStart + n] = '\0';
+  const Text text(block.get() + kTextStart);
+  taken_.push_back(std::move(block));
+  return text;
+}
+
 Text TextStore::keep(std::string_view text) {
   if (held_ && text.data() == held_text_.c_str() && text.size() == held_text_.size()) {
     taken_.push_back(std::move(held_));

@@ -60,10 +60,13 @@ class TextStore {
   Text hold(MallocBlock block, std::size_t size);
   // Frees the held block unless keep() took it.
   void release_held() { held_.reset(); }
+  // The text of size bytes at kTextStart in block, which the store takes over as it is: the
+  // byte after the text becomes its NUL, the bytes before it its length.
+  Text adopt(MallocBlock block, std::size_t size);
 
  private:
   std::vector<std::unique_ptr<char[]>> blocks_;
-  std::vector<MallocBlock> taken_;  // blocks that hold() was given and keep() took
+  std::vector<MallocBlock> taken_;  // blocks that keep() took from hold(), and adopted ones
   MallocBlock held_;
   Text held_text_;
   char* next_ = nullptr;

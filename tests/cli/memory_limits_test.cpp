@@ -83,5 +83,31 @@ TEST(MemoryLimits, ALongNameIsHeldOnce) {
   }
 }
 
+// A 100 MB string literal is held about once as a constant's value, in 170 MB of address
+// space, and a parse error right after it still quotes the token that follows.
+TEST(MemoryLimits, ALongStringIsHeldOnce) {
+  struct Case {
+    const char* after;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"\";\nif (month = 1) send_page(1);\n", 0,
+       "/dev/stdin(1): WARNING: Constant \"S\" defined, but not used\n"},
+      {"\" 5;\n", 1, "/dev/stdin(1): FATAL: parse error at '5'\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.after);
+    ScratchDir dir;
+    if (!starts_within(dir, 170000)) GTEST_SKIP() << "rulc needs more address space to start";
+    const ToolRun run = run_in(
+        dir, std::string("{ printf 'constant S = \"'; head -c 100000000 /dev/zero | tr '\\0' x; "
+                         "printf '") +
+                 k.after + "'; } | (ulimit -v 170000; rulc -f p.pgm -s p.sym /dev/stdin)");
+    EXPECT_EQ(run.status, k.status);
+    EXPECT_EQ(run.err, k.err);
+  }
+}
+
 }  // namespace
 }  // namespace tarsel::testing
