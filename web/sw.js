@@ -2,7 +2,7 @@
 // without the network still shows the page, its tabs (in the browser's storage) and its
 // tools. The network comes first, so that a published update is taken at once.
 const CACHE = "tarsel-rul-page";
-const PAGE = ["./", "style.css", "app.js", "worker.js", "rulc.js", "rulc.wasm", "ruld.js", "ruld.wasm"];
+const PAGE = ["./", "style.css", "app.js", "worker.js", "rulc.js", "rulc.wasm", "ruld.js", "ruld.wasm", "rul-lsp.js", "rul-lsp.wasm", "lsp_worker.js"];
 
 self.addEventListener("install", (event) => {
   // from the browser's own cache where the page's first load left them: no second download

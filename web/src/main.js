@@ -2,15 +2,20 @@
 // on their lines, the downloads, and an image opened from disk read back as a listing and as
 // source. The work is kept in the browser's local storage.
 import { basicSetup } from "codemirror";
-import { Compartment, EditorState, Prec } from "@codemirror/state";
+import { Compartment, EditorState, Prec, StateEffect, StateField } from "@codemirror/state";
 import { HighlightStyle, syntaxHighlighting } from "@codemirror/language";
 import { tags } from "@lezer/highlight";
-import { EditorView, ViewPlugin, keymap } from "@codemirror/view";
+import { Decoration, EditorView, ViewPlugin, keymap } from "@codemirror/view";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
+import {
+  LSPClient, findReferencesKeymap, hoverTooltips, jumpToDefinitionKeymap, renameKeymap, serverCompletion, signatureHelp,
+} from "@codemirror/lsp-client";
 import examples from "examples.json";
 import { kEndOfProgramCode, kEndOfProgramSubcode, kInstructionSize, kRecordCount, kRecordSize } from "image_constants.js";
 import { rulLanguage } from "./highlight.js";
 import { LinesView } from "./lines_view.js";
+import { WorkerTransport, loadServerWorker } from "./lsp_transport.js";
+import { PageWorkspace, nameOf, uriOf } from "./page_workspace.js";
 import { SHARE_LIMIT, sessionOf, shareFragment, zipOf } from "./session_files.js";
 import { Tools } from "./tools_client.js";
 
@@ -178,7 +183,7 @@ let view;
 // The tab whose live state is in the view, whatever work.active says meanwhile.
 let shown = null;
 
-function editorState(text) {
+function editorState(text, name) {
   return EditorState.create({
     doc: text,
     extensions: [
@@ -186,6 +191,8 @@ function editorState(text) {
       rulLanguage,
       lintGutter(),
       visibleMarks,
+      serverPlugin.of(client.plugin(uriOf(name))),
+      ruleBudgets,
       themeNow(),
       // a tab stop of its own, which the checkers of accessibility count as one
       EditorView.contentAttributes.of({ "aria-label": "Text of the file", tabindex: "0" }),
@@ -195,6 +202,7 @@ function editorState(text) {
       EditorView.updateListener.of((update) => {
         if (update.selectionSet || update.docChanged) setTimeout(() => followCursor(update.view.state));
         if (!update.docChanged) return;
+        syncSoon();
         saveSoon();
         if (work.live) compileSoon();
       }),
@@ -203,8 +211,9 @@ function editorState(text) {
 }
 
 function syncStates() {
-  for (const file of work.files) if (!states.has(file.name)) states.set(file.name, editorState(file.text));
+  for (const file of work.files) if (!states.has(file.name)) states.set(file.name, editorState(file.text, file.name));
   for (const name of [...states.keys()]) if (!work.files.some((f) => f.name === name)) states.delete(name);
+  client.workspace.setTabs(work.files.map((f) => f.name));
 }
 
 // The shown tab's state lives in the view until another tab is shown.
@@ -229,6 +238,8 @@ function keepLive() {
 }
 
 function showTab(name) {
+  // the shown tab's edits reach the server as edits before its state leaves the view
+  if (client.connected) client.sync();
   keepLive();
   work.active = name;
   const state = states.get(name);
@@ -237,11 +248,13 @@ function showTab(name) {
   shown = name;
   renderTabs();
   saveSoon();
+  budgetSoon();
 }
 
 function setFileText(name, text) {
-  states.set(name, editorState(text));
+  states.set(name, editorState(text, name));
   if (view && shown === name) view.setState(states.get(name));
+  syncSoon();
 }
 
 // The tabs of the files: one tab stop, the arrow keys, Home and End choose among them, F2
@@ -392,11 +405,17 @@ function renameFile(name) {
   saveNow();
   keepLive();
   work.files.find((f) => f.name === name).name = wanted;
-  states.set(wanted, states.get(name));
+  const moved = { effects: serverPlugin.reconfigure(client.plugin(uriOf(wanted))) };
+  states.set(wanted, states.get(name).update(moved).state);
   states.delete(name);
   if (work.main === name) work.main = wanted;
   if (work.active === name) work.active = wanted;
-  if (shown === name) shown = wanted;
+  if (shown === name) {
+    shown = wanted;
+    view.setState(states.get(wanted));
+  }
+  serverMarks.delete(name);
+  client.workspace.setTabs(work.files.map((f) => f.name));
   renderTabs();
   saveNow();
   compileSoon();
@@ -482,6 +501,21 @@ function marksNear(view, file) {
   const first = doc.lineAt(view.viewport.from).number - MARK_MARGIN;
   const last = doc.lineAt(view.viewport.to).number + MARK_MARGIN;
   const marks = [];
+  // the server's marks, on their tokens, once it has given some for the file
+  const server = serverMarks.get(file);
+  if (server) {
+    const at = ({ line, character }) => {
+      if (line >= doc.lines) return doc.length;
+      const l = doc.line(line + 1);
+      return Math.min(l.from + character, l.to);
+    };
+    for (const d of server) {
+      if (d.range.start.line + 1 < first || d.range.start.line + 1 > last) continue;
+      const from = at(d.range.start);
+      marks.push({ from, to: Math.max(from, at(d.range.end)), severity: SEVERITIES[d.severity ?? 1], message: d.message });
+    }
+    return marks;
+  }
   for (const d of marksByFile.get(file) ?? []) {
     if (d.line < first || d.line > last) continue;
     // a message at the end of the text may name the line after the last one
@@ -535,6 +569,135 @@ function markDiagnostics(found) {
   if (view) {
     view.plugin(visibleMarks)?.refresh(view);
   }
+}
+
+// ---- the language server, in a worker of its own
+
+const SEVERITIES = { 1: "error", 2: "warning", 3: "info", 4: "hint" };
+// The server's diagnostics by tab, while it runs: they take the place of the compile's marks.
+const serverMarks = new Map();
+const serverPlugin = new Compartment();
+
+// The tabs' editors as the server's client sees them.
+const pageOfTabs = {
+  main: () => work.main,
+  docOf: (name) => stateOf(name).doc,
+  viewOf: (name) => (view && name === shown ? view : null),
+  show: (name) => {
+    showTab(name);
+    return view;
+  },
+  update: (name, spec) => {
+    states.set(name, states.get(name).update(spec).state);
+    syncSoon();
+    saveSoon();
+    if (work.live) compileSoon();
+  },
+};
+
+function onServerDiagnostics(_, { uri, version, diagnostics }) {
+  const name = nameOf(uri);
+  const file = client.workspace.getFile(uri);
+  // marks of a text since changed wait for those of the text as it is
+  if (!file || (version != null && version !== file.version)) return true;
+  serverMarks.set(name, diagnostics);
+  if (view && name === shown) {
+    view.plugin(visibleMarks)?.refresh(view);
+    budgetSoon();
+  }
+  return true;
+}
+
+// A note of the server's (its restart, above all) in the status bar, not over the text.
+function onServerMessage(_, { message }) {
+  $("server-note").textContent = message;
+  if (transport?.stopped) {
+    serverMarks.clear();
+    if (view) view.plugin(visibleMarks)?.refresh(view);
+  }
+  return true;
+}
+
+const client = new LSPClient({
+  rootUri: "file:///page",
+  timeout: 10000,
+  workspace: (c) => new PageWorkspace(c, pageOfTabs),
+  notificationHandlers: { "textDocument/publishDiagnostics": onServerDiagnostics, "window/showMessage": onServerMessage },
+  extensions: [
+    serverCompletion(),
+    hoverTooltips(),
+    signatureHelp(),
+    keymap.of([...renameKeymap, ...jumpToDefinitionKeymap, ...findReferencesKeymap]),
+  ],
+});
+let transport = null;
+
+// Edits go to the server in the task after the keys that made them, so that a burst of keys
+// is one change.
+let syncTimer = null;
+function syncSoon() {
+  if (syncTimer !== null || !client.connected) return;
+  syncTimer = setTimeout(() => {
+    syncTimer = null;
+    client.sync();
+  });
+}
+
+async function startServer() {
+  try {
+    transport = new WorkerTransport({ createWorker: await loadServerWorker() });
+    client.connect(transport);
+    await client.initializing;
+    syncSoon();
+  } catch (error) {
+    $("server-note").textContent = `The language server did not start: ${error.message}`;
+  }
+}
+
+// The record budget as the server counts it: each rule's records at the end of its line,
+// and the shown tab's total.
+const setBudgets = StateEffect.define();
+const ruleBudgets = StateField.define({
+  create: () => Decoration.none,
+  update(marks, tr) {
+    for (const effect of tr.effects) if (effect.is(setBudgets)) return effect.value;
+    return marks.map(tr.changes);
+  },
+  provide: (field) => EditorView.decorations.from(field),
+});
+
+let budgetTimer = null;
+function budgetSoon() {
+  clearTimeout(budgetTimer);
+  budgetTimer = setTimeout(showBudgets, 50);
+}
+
+async function showBudgets() {
+  if (!view || !client.connected) return;
+  const name = shown;
+  const at = view.state;
+  let lenses;
+  try {
+    lenses = await client.request("textDocument/codeLens", { textDocument: { uri: uriOf(name) } });
+  } catch {
+    return;
+  }
+  if (name !== shown || view.state !== at) return;
+  const doc = at.doc;
+  const widgets = [];
+  let total = "";
+  for (const { range, command } of lenses ?? []) {
+    if (/ of \d+ records$|^more than /.test(command.title) && range.start.line === 0 && range.start.character === 0 && !total) {
+      total = command.title;
+      continue;
+    }
+    if (range.start.line >= doc.lines) continue;
+    const line = doc.line(range.start.line + 1);
+    // drawn by the style sheet after the line, so that it is not part of the line's text
+    widgets.push(Decoration.line({ class: "rule-budget", attributes: { "data-budget": command.title } }).range(line.from));
+  }
+  view.dispatch({ effects: setBudgets.of(Decoration.set(widgets, true)) });
+  $("server-budget").textContent = total ? `${name}: ${total}` : "";
 }
 
 // The records up to and including the end of program, or null when there is none.
@@ -1055,6 +1218,6 @@ async function start() {
   compile();
 }
 
-start();
+start().then(startServer);
 // kept for a reload without the network
 navigator.serviceWorker?.register("sw.js").catch(() => {});

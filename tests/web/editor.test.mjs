@@ -1,0 +1,333 @@
+// The page's editor with the language server in its worker, driven in headless Chromium as a
+// user drives it: completion, hover, rename across tabs, a jump to another tab, the record
+// budget, and texts that must leave the page usable.
+//   node editor.test.mjs <page folder> <wasm build> <console build> <node_modules> <chromium>
+// Exits with status 77 (skipped) when Chromium or the console rulc is missing. Prints, without
+// asserting them, the time from a key to the server's marks on the 680-rule program and the
+// times of hover on a CPU slowed 4 times.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import { createRequire } from "node:module";
+import os from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { pathToFileURL } from "node:url";
+import zlib from "node:zlib";
+
+const [pageDir, wasmBuild, consoleBuild, nodeModules, chromium] = process.argv.slice(2);
+function skip(why) {
+  console.log(`SKIPPED: ${why}`);
+  process.exit(77);
+}
+if (!chromium || !fs.existsSync(chromium)) skip("chromium not found");
+if (!fs.existsSync(path.join(consoleBuild, "rulc"))) skip(`no console rulc in ${consoleBuild}`);
+const puppeteer = createRequire(path.join(nodeModules, "x.js"))("puppeteer-core");
+const { kInstructionSize, kRecordSize } = await import(
+  pathToFileURL(path.join(wasmBuild, "web", "generated", "image_constants.js")).href);
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "web-editor-"));
+const downloads = path.join(work, "downloads");
+fs.mkdirSync(downloads);
+
+function consoleImage(files, main) {
+  const dir = fs.mkdtempSync(path.join(work, "console-"));
+  for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), text);
+  const run = spawnSync(path.join(consoleBuild, "rulc"), [main], { cwd: dir, input: "" });
+  assert.equal(run.status, 0, run.stderr.toString());
+  return fs.readFileSync(path.join(dir, main.replace(/\.rul$/, ".pgm")));
+}
+
+// The instruction bytes of each record, without the source text each record keeps.
+const instructions = (image) => {
+  const parts = [];
+  for (let at = 0; at < image.length; at += kRecordSize) parts.push(image.subarray(at, at + kInstructionSize));
+  return Buffer.concat(parts);
+};
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
+const server = http.createServer((request, response) => {
+  const name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/$/, "/index.html");
+  const file = path.join(pageDir, path.normalize(name));
+  if (name === "/blank") {
+    response.writeHead(200, { "Content-Type": "text/html" }).end('<!doctype html><title>blank</title><link rel="icon" href="data:,">');
+    return;
+  }
+  if (!file.startsWith(pageDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream", "Content-Encoding": "gzip" })
+    .end(zlib.gzipSync(fs.readFileSync(file)));
+});
+
+let browser;
+let page;
+let origin;
+const problems = [];
+
+before(async () => {
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", `--user-data-dir=${path.join(work, "profile")}`];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+  page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 900 });
+  page.on("console", (message) => {
+    if (message.type() === "error") problems.push(`console: ${message.text()}`);
+  });
+  page.on("pageerror", (error) => problems.push(`page: ${error.message}`));
+  page.on("dialog", (dialog) => dialog.accept());
+  const session = await page.createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+});
+
+after(async () => {
+  await browser?.close();
+  server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// ---- driving the page
+
+// Opens the page on these files, the first the one compiled, and waits for the server's
+// budget of the shown tab, the sign that it has read them (unless the text has none).
+async function open(files, { active = Object.keys(files)[0], budget = true } = {}) {
+  const main = Object.keys(files)[0];
+  // from a page of the same origin that is not the editor, which would save its own work
+  await page.goto(`${origin}/blank`);
+  await page.evaluate((saved) => localStorage.setItem("tarsel-rul-page", saved), JSON.stringify({
+    files: Object.entries(files).map(([name, text]) => ({ name, text })), main, active,
+    rulc: {}, ruld: {}, keepNumbers: true, live: true,
+  }));
+  await page.goto(origin, { waitUntil: "load" });
+  if (budget) await serverBudget();
+}
+
+const serverBudget = (not = null) =>
+  page.waitForFunction((old) => {
+    const text = document.getElementById("server-budget").textContent;
+    return text !== "" && text !== old && text;
+  }, { timeout: 30000 }, not).then((h) => h.jsonValue());
+
+const lineTexts = () => page.$$eval(".cm-line", (lines) => lines.map((l) => l.textContent));
+const activeTab = () => page.$eval('.tab[aria-selected="true"]', (t) => t.dataset.name);
+
+// Puts the cursor in the shown text at the start of the nth match of word (from 0) and
+// returns where that word is on the screen.
+async function placeOf(word, nth = 0) {
+  return page.evaluate((w, n) => {
+    const walker = document.createTreeWalker(document.querySelector(".cm-content"), NodeFilter.SHOW_TEXT);
+    for (let node; (node = walker.nextNode()); ) {
+      for (let at = node.data.indexOf(w); at >= 0; at = node.data.indexOf(w, at + 1)) {
+        if (n-- > 0) continue;
+        const range = document.createRange();
+        range.setStart(node, at);
+        range.setEnd(node, at + w.length);
+        const box = range.getBoundingClientRect();
+        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+      }
+    }
+    return null;
+  }, word, nth);
+}
+
+async function clickOn(word, nth = 0) {
+  const at = await placeOf(word, nth);
+  assert.ok(at, `${word} is not in view`);
+  await page.mouse.click(at.x, at.y);
+}
+
+async function hoverText(word) {
+  await page.mouse.move(1, 1);
+  await page.waitForFunction(() => !document.querySelector(".cm-tooltip-hover"));
+  const at = await placeOf(word);
+  await page.mouse.move(at.x, at.y);
+  const started = performance.now();
+  const tip = await page.waitForSelector(".cm-tooltip-hover", { timeout: 10000 });
+  const ms = performance.now() - started;
+  return { text: await tip.evaluate((t) => t.textContent), ms };
+}
+
+async function type(text) {
+  for (const key of text) await page.keyboard.type(key);
+}
+
+// The image the page's rulc made of its main file, once its compile of the texts now shown
+// has ended.
+async function compiledImage() {
+  const since = Number(await page.$eval("#status", (s) => s.dataset.runs ?? 0));
+  await page.click("#compile");
+  await page.waitForFunction((n) => {
+    const s = document.getElementById("status");
+    return Number(s.dataset.runs ?? 0) > n && s.dataset.state !== "running";
+  }, { timeout: 60000 }, since);
+  assert.equal(await page.$eval("#status", (s) => s.dataset.status), "0");
+  const name = await page.$eval("#download-pgm", (a) => a.download);
+  const file = path.join(downloads, name);
+  fs.rmSync(file, { force: true });
+  await page.click("#download-pgm");
+  for (let i = 0; i < 200 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
+  await new Promise((r) => setTimeout(r, 100));
+  return fs.readFileSync(file);
+}
+
+const marked = (kind) => page.$$eval(`.cm-lintRange-${kind}`, (marks) => marks.map((m) => m.textContent));
+
+// ---- the tests, in order
+
+const porch = 'constant PORCH = 1;\nif (time_of_day = "17:30") {\n    module_point(PORCH, 2, Turns_on);\n    \n}\n';
+
+test("completion takes module_point with its operands as fields to fill", async () => {
+  await open({ "porch.rul": porch });
+  await clickOn("Turns_on");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("End");
+  await type("mod");
+  const option = await page.waitForSelector(".cm-tooltip-autocomplete li ::-p-text(module_point)", { timeout: 10000 });
+  await option.click();
+  // the first operand is chosen: typing replaces it, Tab goes to the next
+  await type("3");
+  await page.keyboard.press("Tab");
+  await type("4");
+  assert.equal((await lineTexts())[3], "    module_point(3, 4, state);");
+  assert.deepEqual(problems, []);
+});
+
+test("hover tells a statement word's forms and a declared name's value", async () => {
+  await open({ "porch.rul": porch });
+  const word = await hoverText("module_point");
+  assert.match(word.text, /module_point\(num, num, state\);/);
+  assert.match(word.text, /module_point\(text, state\);/);
+  const name = await hoverText("PORCH");
+  assert.match(name.text, /^constant PORCH = 1/);
+});
+
+test("the server's marks are rulc's messages on their tokens, in place of the compile's", async () => {
+  await open({ "porch.rul": 'if (time_of_day = "17:30")\n    module_point(LAMP, 2, Turns_on);\n' }, { budget: false });
+  await page.waitForFunction(() => document.querySelector(".cm-lintRange-error"));
+  // on the undefined name only, not the whole line as a compile's mark would be
+  assert.deepEqual(await marked("error"), ["LAMP"]);
+  // the message list is still the compile's
+  const messages = await page.$eval("#messages", (m) => m.textContent);
+  assert.match(messages, /porch\.rul\(2\): FATAL: /);
+});
+
+const lamps = "constant PORCH = 1;\nconstant HALL = 2;\n";
+const house = 'include lamps.inc\nif (time_of_day = "17:30")\n    module_point(PORCH, 2, Turns_on);\n' +
+              'if (time_of_day = "23:00")\n    module_point(PORCH, HALL, Turns_off);\n';
+
+test("a rename in one tab renames in the other, and the program compiles to the same instructions", async () => {
+  const before = instructions(consoleImage({ "house.rul": house, "lamps.inc": lamps }, "house.rul"));
+  await open({ "house.rul": house, "lamps.inc": lamps });
+  await clickOn("PORCH", 1);
+  await page.keyboard.press("F2");
+  const input = await page.waitForSelector(".cm-lsp-rename-panel input[name=name]");
+  await input.evaluate((i) => i.select());
+  await type("FRONT");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.querySelector(".cm-content").textContent.includes("module_point(FRONT, HALL"));
+  assert.doesNotMatch((await lineTexts()).join("\n"), /PORCH/);
+  await page.click('.tab[data-name="lamps.inc"]');
+  assert.deepEqual((await lineTexts()).slice(0, 2), ["constant FRONT = 1;", "constant HALL = 2;"]);
+  await page.click('.tab[data-name="house.rul"]');
+  assert.deepEqual(instructions(await compiledImage()), before);
+});
+
+test("go to definition opens the include's tab at the declaration", async () => {
+  await open({ "house.rul": house, "lamps.inc": lamps });
+  await clickOn("HALL");
+  await page.keyboard.press("F12");
+  await page.waitForFunction(() => document.querySelector('.tab[aria-selected="true"]').dataset.name === "lamps.inc");
+  const line = await page.$eval(".cm-activeLine", (l) => l.textContent);
+  assert.equal(line, "constant HALL = 2;");
+});
+
+test("the record budget follows the rules as they are written", async () => {
+  await open({ "porch.rul": porch });
+  const first = await page.$eval("#server-budget", (b) => b.textContent);
+  const count = (text) => Number(/: (\d+) of 2048 records$/.exec(text)?.[1]);
+  assert.ok(count(first) > 0, first);
+  // a rule of one condition and one action
+  await clickOn("Turns_on");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("End");
+  await page.keyboard.press("Enter");
+  await page.evaluate(() => document.execCommand("insertText", false, 'if (time_of_day = "23:00") module_point(PORCH, 2, Turns_off);'));
+  const next = await serverBudget(first);
+  const hints = await page.$$eval(".rule-budget", (h) => h.map((s) => s.dataset.budget));
+  assert.equal(hints.length, 2);
+  const added = Number(/^(\d+) records?$/.exec(hints[1])[1]);
+  assert.ok(added > 0);
+  assert.equal(count(next), count(first) + added);
+});
+
+async function setText(text) {
+  await page.focus(".cm-content");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("a");
+  await page.keyboard.up("Control");
+  await page.evaluate((t) => document.execCommand("insertText", false, t), text);
+}
+
+test("a 5 MB source, a NUL and an include of itself leave the page usable", async () => {
+  await open({ "porch.rul": porch });
+  // the large one opened from disk, as it would come
+  const big = path.join(work, "big.rul");
+  fs.writeFileSync(big, "variable x;\n" + "if (x = 1) x = 2;\n".repeat(5e6 / 18));
+  await (await page.$("#open-image")).uploadFile(big);
+  await page.waitForFunction(() => document.querySelector('.tab[aria-selected="true"]').dataset.name === "big.rul", { timeout: 60000 });
+  await page.click('.tab[data-name="porch.rul"]');
+  for (const text of ["variable x;\0\nif (x = 1) x = 2;\n", "include porch.rul\n", porch]) {
+    await setText(text);
+    // the server still answers: a fresh error is marked on its token
+    await setText('if (time_of_day = "17:30")\n    module_point(NOWHERE, 2, Turns_on);\n');
+    await page.waitForFunction(() => document.querySelector(".cm-lintRange-error")?.textContent === "NOWHERE", { timeout: 60000 });
+  }
+  assert.equal(await page.$eval("#server-note", (n) => n.textContent), "");
+  assert.deepEqual(problems, []);
+});
+
+test("speed: key to the server's marks on 680 rules, and hover at 4x slowed CPU, printed", async () => {
+  const rules = ["variable x;\n", "variable y;\n"];
+  for (let i = 0; i < 680; i++) rules.push(`if (x > ${i % 100}) { y = ${i % 50}; } else { y = ${i % 70}; }\n`);
+  await open({ "many.rul": rules.join("") });
+  await page.focus(".cm-content");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("Home");
+  await page.keyboard.up("Control");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("End");
+  const times = [];
+  for (let i = 0; i < 11; i++) {
+    // an error and its mend in turn, each waited for on the page
+    const started = performance.now();
+    if (i % 2 === 0) {
+      await page.keyboard.type("q");
+      await page.waitForFunction(() => document.querySelector(".cm-lintRange-error"), { polling: "raf" });
+    } else {
+      await page.keyboard.press("Backspace");
+      await page.waitForFunction(() => !document.querySelector(".cm-lintRange-error"), { polling: "raf" });
+    }
+    times.push(performance.now() - started);
+  }
+  const median = (v) => [...v].sort((a, b) => a - b)[v.length >> 1];
+  console.log(`# 680 rules: key to the server's marks, median of ${times.length}: ${median(times).toFixed(1)} ms`);
+  await page.close();
+  page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 900 });
+
+  await open({ "porch.rul": porch });
+  const session = await page.createCDPSession();
+  await session.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+  const hovers = [];
+  for (const word of ["module_point", "PORCH", "time_of_day", "Turns_on"]) hovers.push((await hoverText(word)).ms);
+  await session.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  console.log(`# 4x slowed CPU: hover ${hovers.map((t) => t.toFixed(0)).join(", ")} ms (after the ` +
+              `editor's own hover delay)`);
+  assert.deepEqual(problems, []);
+});
