@@ -8,6 +8,7 @@
 #include <csignal>
 #include <iterator>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #ifdef _WIN32
@@ -680,6 +681,23 @@ bool same_file(const std::string& a, const std::string& b) {
   errno = saved;
   return x.found && y.found && x.id.regular && y.id.regular && x.id.volume == y.id.volume &&
          x.id.index == y.id.index && x.entry == y.entry;
+}
+
+std::vector<std::string> files_under(const std::string& folder, std::string_view suffix) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> found;
+  std::error_code error;
+  fs::recursive_directory_iterator it(fs::path(folder), fs::directory_options::skip_permission_denied, error);
+  for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    const fs::path& p = it->path();
+    std::error_code kind_error;
+    if (!it->is_regular_file(kind_error)) continue;
+    std::string name = p.generic_string();
+    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      found.push_back(std::move(name));
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 }  // namespace tarsel::os

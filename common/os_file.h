@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tarsel::os {
 
@@ -134,6 +136,9 @@ bool is_directory(const std::string& name);
 bool is_regular_file(const std::string& name);
 // Whether name can be looked up at all: a file of any kind, a directory, a device.
 bool exists(const std::string& name);
+// The regular files under folder, in its subfolders too, whose names end in suffix, sorted;
+// a folder that cannot be read is passed over, a linked folder is not entered.
+std::vector<std::string> files_under(const std::string& folder, std::string_view suffix);
 
 // The standard streams as handles, switched to binary mode where the system has a text mode.
 Handle standard_input();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lsp/analysis.h"
 #include "lsp/converter.h"
@@ -17,12 +18,17 @@
 
 namespace rul_lsp {
 
+// The analyses of the programs of the workspace that read a file (by its path), each as
+// the editor's texts stand.
+using ProgramsReading = std::function<std::vector<std::shared_ptr<Analysis>>(const std::string& path)>;
+
 // An open document a request names, with its analysis as it is now.
 struct OpenDocument {
   const Document& document;
   std::shared_ptr<Analysis> kept;  // the analysis, held while the request is answered
   Analysis& analysis;
   const Converter& convert;
+  const ProgramsReading* programs = nullptr;  // none: the document alone
 
   // The document's own lines.
   const LineIndex& lines() const { return analysis.files()[0].lines; }

@@ -1,5 +1,4 @@
 // Go to definition, find references and rename, across the document and its include files.
-#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -7,6 +6,7 @@
 
 #include "common/language_names.h"
 #include "lsp/features.h"
+#include "lsp/workspace_names.h"
 
 namespace rul_lsp {
 namespace {
@@ -27,16 +27,31 @@ std::optional<proto::Location> definition(const OpenDocument& doc, const proto::
   return doc.location(d->at);
 }
 
+// A place of a name in one program's analysis.
+proto::Location location_in(const OpenDocument& doc, const Analysis& a, const Span& s) {
+  const SourceFile& f = a.files()[static_cast<std::size_t>(s.file)];
+  return {doc.convert.uri(f.path), doc.convert.to_proto(f, s)};
+}
+
+// Each place of the name in the programs that read its declaration, once.
+template <class Take>
+void each_place(const OpenDocument& doc, const std::vector<NameInProgram>& programs, Take take) {
+  std::set<std::tuple<std::string, std::uint32_t, std::uint32_t>> seen;
+  for (const NameInProgram& p : programs)
+    for (const NameUse& u : p.analysis->names())
+      if (u.symbol == p.symbol && u.at.column) {
+        const std::string& path = p.analysis->files()[static_cast<std::size_t>(u.at.file)].path;
+        if (seen.emplace(path, u.at.line, *u.at.column).second) take(location_in(doc, *p.analysis, u.at), u);
+      }
+}
+
 std::optional<std::vector<proto::Location>> references(const OpenDocument& doc, const proto::ReferenceParams& params) {
   const NameUse* n = name_at(doc, params.position);
   if (!n) return std::nullopt;
   std::vector<proto::Location> out;
-  // a file read twice (an include of itself) holds each place once
-  std::set<std::tuple<int, std::uint32_t, std::uint32_t>> places;
-  for (const NameUse& u : doc.analysis.names())
-    if (u.symbol == n->symbol && u.at.column && (params.includeDeclaration || !u.definition) &&
-        places.emplace(u.at.file, u.at.line, *u.at.column).second)
-      out.push_back(doc.location(u.at));
+  each_place(doc, name_across_programs(doc, *n), [&](proto::Location l, const NameUse& u) {
+    if (params.includeDeclaration || !u.definition) out.push_back(std::move(l));
+  });
   return out;
 }
 
@@ -50,10 +65,6 @@ const NameUse& renamable(const OpenDocument& doc, const proto::Position& p) {
   return *n;
 }
 
-bool valid_name(const std::string& name) {
-  return tarsel::is_name_text(name) && !tarsel::is_keyword(name);
-}
-
 proto::PrepareRenameResult prepare_rename(const OpenDocument& doc, const proto::TextDocumentPositionParams& params) {
   const NameUse& n = renamable(doc, params.position);
   return {doc.range(n.at), std::string(n.symbol->sname.view())};
@@ -62,16 +73,17 @@ proto::PrepareRenameResult prepare_rename(const OpenDocument& doc, const proto::
 proto::WorkspaceEdit rename(const OpenDocument& doc, const proto::RenameParams& params) {
   const NameUse& n = renamable(doc, params.position);
   const std::string& name = params.newName;
-  if (!valid_name(name))
-    throw RequestError{ErrorCode::RequestFailed, "\"" + name + "\" is not a name a program can use"};
+  const auto refuse = [](const std::string& why) { throw RequestError{ErrorCode::RequestFailed, why}; };
+  if (!tarsel::is_name_text(name)) refuse("\"" + name + "\" is not a name a program can use");
+  if (tarsel::is_keyword(name)) refuse("\"" + name + "\" is a keyword");
+  if (tarsel::is_predefined_name(name)) refuse("\"" + name + "\" is a predefined name");
+  const std::vector<NameInProgram> programs = name_across_programs(doc, n);
+  for (const NameInProgram& p : programs)
+    if (auto why = name_taken(p, name)) refuse(*why);
   proto::WorkspaceEdit out;
-  for (const NameUse& u : doc.analysis.names()) {
-    if (u.symbol != n.symbol || !u.at.column) continue;
-    const proto::TextEdit edit{doc.range(u.at), name};
-    // a file read twice (an include of itself) is edited once
-    std::vector<proto::TextEdit>& edits = out.changes[doc.uri(u.at.file)];
-    if (std::find(edits.begin(), edits.end(), edit) == edits.end()) edits.push_back(edit);
-  }
+  each_place(doc, programs, [&](proto::Location l, const NameUse&) {
+    out.changes[l.uri].push_back(proto::TextEdit{l.range, name});
+  });
   return out;
 }
 

@@ -129,6 +129,10 @@ std::string error_body(const json& id, ErrorCode code, const std::string& messag
   return with_id(id, {{"jsonrpc", "2.0"}, {"error", {{"code", code}, {"message", message}}}}, raw_id);
 }
 
+std::string request_body(const json& id, const std::string& method, json params) {
+  return dump({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", std::move(params)}});
+}
+
 std::string notification_body(const std::string& method, json params) {
   return dump({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
 }
@@ -139,12 +143,25 @@ void from_json(const json& j, InitializeParams& p) {
     if (const json* encodings = member(*general, "positionEncodings"); encodings && encodings->is_array())
       for (const json& e : *encodings)
         if (e.is_string()) p.positionEncodings.push_back(e.get<std::string>());
-  if (const json* folders = member(j, "workspaceFolders"); folders && folders->is_array() && !folders->empty())
-    p.workspaceFolder = folders->at(0).at("uri").get<std::string>();
+  if (const json* workspace = capabilities ? member(*capabilities, "workspace") : nullptr)
+    if (const json* watched = member(*workspace, "didChangeWatchedFiles"))
+      if (const json* dynamic = member(*watched, "dynamicRegistration"); dynamic && dynamic->is_boolean())
+        p.watchedFilesRegistration = dynamic->get<bool>();
+  if (const json* folders = member(j, "workspaceFolders"); folders && folders->is_array() && !folders->empty()) {
+    for (const json& f : *folders) p.workspaceFolders.push_back(f.at("uri").get<std::string>());
+    p.workspaceFolder = p.workspaceFolders.front();
+  }
   else if (const json* root = member(j, "rootUri"); root && root->is_string())
     p.rootUri = root->get<std::string>();
   else if (const json* path = member(j, "rootPath"); path && path->is_string())
     p.rootPath = path->get<std::string>();
+}
+
+void to_json(json& j, const RegisterWatchedFiles& r) {
+  j = {{"registrations",
+        {{{"id", r.id},
+          {"method", "workspace/didChangeWatchedFiles"},
+          {"registerOptions", {{"watchers", {{{"globPattern", "**/*"}}}}}}}}}};
 }
 
 void to_json(json& j, const ServerCapabilities& c) {

@@ -103,12 +103,16 @@ std::string raw_number_id(const json& message, std::string_view body);
 std::string response_body(const json& id, json result, const std::string& raw_id = {});
 std::string error_body(const json& id, ErrorCode code, const std::string& message, const std::string& raw_id = {});
 std::string notification_body(const std::string& method, json params);
+// A request of the server's own; its response is not waited for.
+std::string request_body(const json& id, const std::string& method, json params);
 
 // ---- the life cycle
 
 struct InitializeParams {
   std::vector<std::string> positionEncodings;  // capabilities.general's, strings only
   std::optional<std::string> workspaceFolder;  // the first folder's URI
+  std::vector<std::string> workspaceFolders;   // every folder's URI
+  bool watchedFilesRegistration = false;       // workspace.didChangeWatchedFiles.dynamicRegistration
   std::optional<std::string> rootUri;
   std::optional<std::string> rootPath;
 };
@@ -143,6 +147,13 @@ struct InitializeResult {
   std::string name, version;  // serverInfo
 };
 void to_json(json& j, const InitializeResult& r);
+
+// client/registerCapability's params: the server asks to be told of every file of the
+// workspace created, changed or deleted.
+struct RegisterWatchedFiles {
+  std::string id;
+};
+void to_json(json& j, const RegisterWatchedFiles& r);
 
 struct LogMessageParams {
   MessageType type;

@@ -31,6 +31,7 @@ Server::Server(std::function<void(const std::string&)> send, ReadFile read_file)
   add_document_symbols(requests_);
   add_semantic_tokens(requests_);
   add_code_actions(requests_);
+  programs_ = [this](const std::string& path) { return programs_reading(path); };
 }
 
 void Server::handle(std::string body, bool more_waiting) {
@@ -41,6 +42,8 @@ void Server::handle(std::string body, bool more_waiting) {
 void Server::flush() {
   const std::set<std::string> changed = std::move(changed_);
   changed_.clear();
+  for (const std::string& uri : changed)
+    if (Document* d = documents_.find(uri)) workspace_.refresh(d->path, open_text());
   for (const std::string& uri : changed)
     if (Document* d = documents_.find(uri)) analyse_and_publish(*d);
 }
@@ -105,8 +108,10 @@ void Server::notification(const std::string& method, json& params) {
     if (method == "textDocument/didOpen") did_open(params);
     else if (method == "textDocument/didChange") did_change(params);
     else if (method == "textDocument/didClose") did_close(params);
+    else if (method == "textDocument/didSave") did_save(params);
     else if (method == "workspace/didChangeWatchedFiles") files_changed(params);
-    // initialized, $/cancelRequest, didSave and the like need nothing
+    else if (method == "initialized") initialized();
+    // $/cancelRequest and the like need nothing
   } catch (const RequestError& e) {
     log(MessageType::Error, method + ": " + e.message);
   } catch (const std::exception& e) {
@@ -127,40 +132,65 @@ void Server::log(MessageType type, const std::string& message) {
 proto::InitializeResult Server::initialize(const json& params) {
   const auto p = params.get<proto::InitializeParams>();
   convert_ = Converter::agreed(p.positionEncodings);
-  std::optional<std::string> folder;
-  if (p.workspaceFolder) folder = convert_.path(*p.workspaceFolder);
-  else if (p.rootUri) folder = convert_.path(*p.rootUri);
-  else if (p.rootPath) folder = *p.rootPath;
-  if (folder) folder_ = *folder;
-  while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
+  std::vector<std::optional<std::string>> folders;
+  for (const std::string& uri : p.workspaceFolders) folders.push_back(convert_.path(uri));
+  if (folders.empty() && p.rootUri) folders.push_back(convert_.path(*p.rootUri));
+  else if (folders.empty() && p.rootPath) folders.push_back(*p.rootPath);
+  for (std::optional<std::string>& folder : folders) {
+    if (!folder) continue;
+    while (folder->size() > 1 && folder->back() == '/') folder->pop_back();
+    folders_.push_back(std::move(*folder));
+  }
+  watch_files_ = p.watchedFilesRegistration;
+  workspace_.set_folders(folders_);
   initialized_ = true;
   proto::InitializeResult result{requests_.capabilities, "rul-lsp", std::string(tarsel::program_version)};
   result.capabilities.positionEncoding = convert_.encoding_name();
   return result;
 }
 
-std::string Server::folder_for(const std::string& path) const {
-  return folder_.empty() ? folder_of(path) : folder_;
+void Server::initialized() {
+  workspace_.scan(open_text());
+  if (watch_files_)
+    send_(proto::request_body("rul-lsp/watch", "client/registerCapability", proto::RegisterWatchedFiles{"rul-lsp/watch"}));
+}
+
+std::string Server::folder_for(const Document& d) const {
+  const bool saved = convert_.path(d.uri).has_value();
+  return saved || folders_.empty() ? folder_of(d.path) : folders_.front();
+}
+
+OpenText Server::open_text() const {
+  return [&store = documents_](const std::string& path) -> std::shared_ptr<const std::string> {
+    const Document* open = store.find_path(path);
+    return open ? open->text : nullptr;
+  };
 }
 
 std::shared_ptr<Analysis> Server::analysis_of(Document& d) {
-  if (!d.analysis) {
-    const DocumentStore& store = documents_;
-    OpenText open_text = [&store](const std::string& path) -> std::shared_ptr<const std::string> {
-      const Document* open = store.find_path(path);
-      return open ? open->text : nullptr;
-    };
-    d.analysis = std::make_shared<Analysis>(folder_for(d.path), d.path, d.text, open_text,
-                                            rulc::kSourceChunk, read_file_);
-  }
+  if (!d.analysis)
+    d.analysis = std::make_shared<Analysis>(folder_for(d), d.path, d.text, open_text(), rulc::kSourceChunk, read_file_);
   return d.analysis;
+}
+
+std::vector<std::shared_ptr<Analysis>> Server::programs_reading(const std::string& path) {
+  std::vector<std::shared_ptr<Analysis>> out;
+  const OpenText text = open_text();
+  for (const std::string& program : workspace_.programs_reading(path)) {
+    if (Document* open = documents_.find(convert_.uri(program)); open && open->path == program) {
+      out.push_back(analysis_of(*open));
+    } else if (auto source = text_of(program, text)) {
+      out.push_back(std::make_shared<Analysis>(folder_of(program), program, std::move(source), text));
+    }
+  }
+  return out;
 }
 
 OpenDocument Server::open(const std::string& uri) {
   Document* d = documents_.find(uri);
   if (!d) throw RequestError{ErrorCode::InvalidParams, "the document is not open"};
   std::shared_ptr<Analysis> a = analysis_of(*d);
-  return OpenDocument{*d, a, *a, convert_};
+  return OpenDocument{*d, a, *a, convert_, &programs_};
 }
 
 void Server::did_open(json& params) {
@@ -170,6 +200,7 @@ void Server::did_open(json& params) {
   // workspace folder
   const std::string path = convert_.path(item.uri).value_or(item.uri);
   Document& d = documents_.open(item.uri, path, std::move(item.text), item.version);
+  workspace_.refresh(path, open_text());
   analyse_and_publish(d);
 }
 
@@ -194,6 +225,7 @@ void Server::did_close(const json& params) {
     if (!open_elsewhere(published, *d))
       notify("textDocument/publishDiagnostics", proto::PublishDiagnosticsParams{published, {}, std::nullopt});
   documents_.close(uri);
+  workspace_.refresh(path, open_text());
   for (auto& [other_uri, other] : documents_.all())
     if (other.analysis && other.analysis->reads(path)) {
       other.analysis.reset();
@@ -201,16 +233,25 @@ void Server::did_close(const json& params) {
     }
 }
 
-// An include file changed on disk: the documents that read it are analysed again.
 void Server::files_changed(const json& params) {
-  for (const std::string& changed : params.get<proto::DidChangeWatchedFilesParams>().uris) {
-    const auto path = convert_.path(changed);
-    if (!path) continue;
-    for (auto& [uri, d] : documents_.all())
-      if (d.path != *path && d.analysis && d.analysis->reads(*path)) {
-        d.analysis.reset();
-        changed_.insert(uri);
-      }
+  for (const std::string& changed : params.get<proto::DidChangeWatchedFilesParams>().uris)
+    if (const auto path = convert_.path(changed)) file_changed(*path);
+}
+
+void Server::did_save(const json& params) {
+  const std::string uri = params.at("textDocument").get<proto::VersionedTextDocumentIdentifier>().uri;
+  if (const auto path = convert_.path(uri)) file_changed(*path);
+}
+
+void Server::file_changed(const std::string& path) {
+  workspace_.refresh(path, open_text());
+  for (auto& [uri, d] : documents_.all()) {
+    if (d.path == path || !d.analysis) continue;
+    // a program that stopped at a file it could not read may read one now
+    if (d.analysis->reads(path) || d.analysis->status() != 0) {
+      d.analysis.reset();
+      changed_.insert(uri);
+    }
   }
 }
 
@@ -236,7 +277,7 @@ bool Server::open_elsewhere(const std::string& uri, const Document& d) const {
 }
 
 void Server::publish(Document& d) {
-  auto by_uri = diagnostics_by_uri(OpenDocument{d, d.analysis, *d.analysis, convert_});
+  auto by_uri = diagnostics_by_uri(OpenDocument{d, d.analysis, *d.analysis, convert_, &programs_});
   std::vector<std::string> published;
   for (auto& [uri, diagnostics] : by_uri) {
     if (open_elsewhere(uri, d)) continue;

@@ -15,6 +15,7 @@
 #include "lsp/documents.h"
 #include "lsp/features.h"
 #include "lsp/protocol.h"
+#include "lsp/workspace.h"
 
 namespace rul_lsp {
 
@@ -58,6 +59,16 @@ class Server {
   void did_change(json& params);
   void did_close(const json& params);
   void files_changed(const json& params);
+  void did_save(const json& params);
+  // A file changed on disk or in the editor: the index reads it again, and the open
+  // documents that read it, or were missing a file, are analysed again.
+  void file_changed(const std::string& path);
+  // The workspace read at the start, and the watch on its files asked for.
+  void initialized();
+  // The editor's text of an open file, else nothing.
+  OpenText open_text() const;
+  // The analyses of the programs that read a file: an open one's own, else one made now.
+  std::vector<std::shared_ptr<Analysis>> programs_reading(const std::string& path);
   // Analyses the document and those that include it, and publishes their diagnostics.
   void analyse_and_publish(Document& d);
   void publish(Document& d);
@@ -65,7 +76,9 @@ class Server {
   bool open_elsewhere(const std::string& uri, const Document& d) const;
   // Analyses and publishes the documents changed since the last time.
   void flush();
-  std::string folder_for(const std::string& path) const;
+  // The folder rulc would run in for a document: the program's own, or for one not saved
+  // yet the first workspace folder.
+  std::string folder_for(const Document& d) const;
 
   std::function<void(const std::string&)> send_;
   ReadFile read_file_;
@@ -74,7 +87,10 @@ class Server {
   bool shut_down_ = false;
   bool exited_ = false;
   Converter convert_;
-  std::string folder_;  // the workspace folder; empty: each document's own folder
+  std::vector<std::string> folders_;  // the workspace folders
+  bool watch_files_ = false;          // the client registers a watch when asked
+  Workspace workspace_;
+  ProgramsReading programs_;
   DocumentStore documents_;
   std::set<std::string> changed_;  // URIs of documents changed and not yet analysed
   std::string raw_id_;  // the id of the message at hand as sent, where it is no integer

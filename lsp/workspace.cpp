@@ -1,0 +1,129 @@
+// The index of the workspace's programs and their includes.
+#include "lsp/workspace.h"
+
+#include "common/language_names.h"
+#include "common/os_file.h"
+#include "lsp/uri.h"
+
+namespace rul_lsp {
+namespace {
+
+// As rulc nests them at most.
+constexpr std::size_t kMaxDepth = 10;
+
+bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\f' || ch == '\v'; }
+
+}  // namespace
+
+std::shared_ptr<const std::string> text_of(const std::string& path, const OpenText& open_text) {
+  if (open_text)
+    if (auto text = open_text(path)) return text;
+  if (!tarsel::os::is_regular_file(path)) return nullptr;
+  tarsel::os::InputFile file;
+  if (!file.open(path)) return nullptr;
+  auto text = std::make_shared<std::string>();
+  char chunk[1 << 14];
+  long long n;
+  while ((n = file.read(chunk, sizeof chunk)) > 0) text->append(chunk, static_cast<std::size_t>(n));
+  return n < 0 ? nullptr : text;
+}
+
+std::vector<std::string> included_names(std::string_view text) {
+  std::vector<std::string> names;
+  std::size_t i = 0;
+  const auto skip_to_line_end = [&] {
+    const std::size_t end = text.find('\n', i);
+    i = end == std::string_view::npos ? text.size() : end;
+  };
+  while (i < text.size()) {
+    const char ch = text[i];
+    if (ch == '#' || (ch == '/' && i + 1 < text.size() && text[i + 1] == '/')) {
+      skip_to_line_end();
+    } else if (ch == '"') {
+      const std::size_t end = text.find_first_of("\"\n", i + 1);
+      i = end == std::string_view::npos ? text.size() : end + 1;
+    } else if (tarsel::is_name_letter(ch) || ch == '_') {
+      std::size_t end = i;
+      while (end < text.size() && tarsel::is_name_char(text[end])) ++end;
+      const std::string_view word = text.substr(i, end - i);
+      i = end;
+      if (word != tarsel::kIncludeWord) continue;
+      while (i < text.size() && (is_blank(text[i]) || text[i] == '\n')) ++i;
+      std::size_t n = 0;
+      while (i + n < text.size() && !is_blank(text[i + n]) && text[i + n] != '\n' && text[i + n] != '\0') ++n;
+      if (n > 0) names.emplace_back(text.substr(i, n));
+      i += n;
+    } else {
+      ++i;
+    }
+  }
+  return names;
+}
+
+void Workspace::scan(const OpenText& open_text) {
+  programs_.clear();
+  names_.clear();
+  reads_.clear();
+  for (const std::string& folder : folders_)
+    for (std::string& path : tarsel::os::files_under(folder, ".rul")) programs_.insert(std::move(path));
+  for (const std::string& p : programs_) follow(p, open_text);
+}
+
+const std::optional<std::vector<std::string>>& Workspace::names_of(const std::string& path, const OpenText& open_text) {
+  auto it = names_.find(path);
+  if (it == names_.end()) {
+    std::optional<std::vector<std::string>> names;
+    if (const auto text = text_of(path, open_text)) names = included_names(*text);
+    it = names_.emplace(path, std::move(names)).first;
+  }
+  return it->second;
+}
+
+void Workspace::follow(const std::string& program, const OpenText& open_text) {
+  const std::string folder = folder_of(program);
+  std::set<std::string>& reads = reads_[program];
+  reads.clear();
+  reads.insert(program);
+  std::vector<std::string> level{program};
+  for (std::size_t depth = 0; depth <= kMaxDepth && !level.empty(); ++depth) {
+    std::vector<std::string> next;
+    for (const std::string& file : level)
+      if (const auto& names = names_of(file, open_text))
+        for (const std::string& name : *names) {
+          std::string path = path_in(folder, name);
+          if (reads.insert(path).second) next.push_back(std::move(path));
+        }
+    level = std::move(next);
+  }
+}
+
+bool Workspace::in_a_folder(const std::string& path) const {
+  for (const std::string& folder : folders_)
+    if (name_in(folder, path) != path) return true;
+  return false;
+}
+
+void Workspace::refresh(const std::string& path, const OpenText& open_text) {
+  names_.erase(path);
+  const bool program = path.size() > 4 && path.compare(path.size() - 4, 4, ".rul") == 0 &&
+                       in_a_folder(path) && text_of(path, open_text);
+  if (program) programs_.insert(path);
+  else if (programs_.erase(path)) reads_.erase(path);
+  for (const std::string& p : programs_)
+    if (p == path || reads_[p].count(path)) follow(p, open_text);
+}
+
+std::vector<std::string> Workspace::programs_reading(const std::string& path) const {
+  std::vector<std::string> out;
+  for (const auto& [program, reads] : reads_)
+    if (reads.count(path)) out.push_back(program);
+  return out;
+}
+
+bool Workspace::read_by_a_program(const std::string& path) const {
+  for (const auto& [program, reads] : reads_)
+    if (program != path && reads.count(path)) return true;
+  return false;
+}
+
+}  // namespace rul_lsp
