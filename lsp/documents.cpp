@@ -71,6 +71,12 @@ Document* DocumentStore::find(const std::string& uri) {
   return it == documents_.end() ? nullptr : &it->second;
 }
 
+Document* DocumentStore::find_path(const std::string& path) {
+  for (auto& [uri, d] : documents_)
+    if (d.path == path) return &d;
+  return nullptr;
+}
+
 const Document* DocumentStore::find_path(const std::string& path) const {
   for (const auto& [uri, d] : documents_)
     if (d.path == path) return &d;

@@ -39,6 +39,7 @@ class DocumentStore {
   Document* find(const std::string& uri);
   // The open document of a file path, or nullptr.
   const Document* find_path(const std::string& path) const;
+  Document* find_path(const std::string& path);
   std::map<std::string, Document>& all() { return documents_; }
 
  private:

@@ -1,6 +1,7 @@
 // Message dispatch, the life cycle of the server, and document synchronisation.
 #include "lsp/server.h"
 
+#include <algorithm>
 #include <exception>
 #include <set>
 
@@ -220,17 +221,27 @@ void Server::did_close(const json& params) {
   if (!d) return;
   const std::string path = d->path;
   changed_.erase(uri);
-  // its diagnostics go with it
-  for (const std::string& published : d->published)
-    if (!open_elsewhere(published, *d))
-      notify("textDocument/publishDiagnostics", proto::PublishDiagnosticsParams{published, {}, std::nullopt});
+  const std::vector<std::string> published = std::move(d->published);
   documents_.close(uri);
+  // its diagnostics go with it, but an open include file is shown in another program
+  std::set<std::string> cleared;
+  for (const std::string& u : published) {
+    const auto p = convert_.path(u);
+    if (u != uri && p && documents_.find_path(*p)) continue;
+    notify("textDocument/publishDiagnostics", proto::PublishDiagnosticsParams{u, {}, std::nullopt});
+    if (p) cleared.insert(*p);
+  }
   workspace_.refresh(path, open_text());
-  for (auto& [other_uri, other] : documents_.all())
+  for (auto& [other_uri, other] : documents_.all()) {
     if (other.analysis && other.analysis->reads(path)) {
       other.analysis.reset();
       analyse_and_publish(other);
+      continue;
     }
+    bool reads_cleared = false;
+    for (const std::string& c : cleared) reads_cleared = reads_cleared || (other.analysis && other.analysis->reads(c));
+    if (reads_cleared || context_of(other.path)) publish(other);
+  }
 }
 
 void Server::files_changed(const json& params) {
@@ -268,8 +279,8 @@ void Server::analyse_and_publish(Document& d) {
   }
 }
 
-// An open include file has diagnostics of its own, which the documents that include it leave
-// alone.
+// An open include file publishes its own diagnostics, as the program it is shown in finds
+// them: the documents that include it leave its URI alone.
 bool Server::open_elsewhere(const std::string& uri, const Document& d) const {
   if (uri == d.uri) return false;
   const auto path = convert_.path(uri);
@@ -277,19 +288,61 @@ bool Server::open_elsewhere(const std::string& uri, const Document& d) const {
 }
 
 void Server::publish(Document& d) {
+  if (const auto program = context_of(d.path)) {
+    publish_in_context(d, *program);
+    return;
+  }
   auto by_uri = diagnostics_by_uri(OpenDocument{d, d.analysis, *d.analysis, convert_, &programs_});
   std::vector<std::string> published;
   for (auto& [uri, diagnostics] : by_uri) {
+    // an include file is shown in one program only; an open one publishes its own
     if (open_elsewhere(uri, d)) continue;
+    if (const auto path = uri != d.uri ? convert_.path(uri) : std::nullopt)
+      if (const auto program = context_of(*path); program && *program != d.path) continue;
     notify("textDocument/publishDiagnostics",
            proto::PublishDiagnosticsParams{uri, std::move(diagnostics),
                                            uri == d.uri ? std::optional(d.version) : std::nullopt});
     published.push_back(uri);
   }
   for (const std::string& old : d.published)
-    if (!by_uri.count(old) && !open_elsewhere(old, d))
+    if (std::find(published.begin(), published.end(), old) == published.end() && !open_elsewhere(old, d))
       notify("textDocument/publishDiagnostics", proto::PublishDiagnosticsParams{old, {}, std::nullopt});
   d.published = std::move(published);
+  for (auto& [uri, o] : documents_.all())
+    if (&o != &d && context_of(o.path) == d.path) publish_in_context(o, d.path);
+}
+
+std::optional<std::string> Server::context_of(const std::string& path) {
+  for (auto& [uri, o] : documents_.all()) {
+    if (o.path == path || workspace_.read_by_a_program(o.path)) continue;
+    if (o.analysis ? o.analysis->reads(path) : workspace_.reads(o.path, path)) return o.path;
+  }
+  for (const std::string& program : workspace_.programs_reading(path))
+    if (program != path) return program;
+  return std::nullopt;
+}
+
+void Server::publish_in_context(Document& d, const std::string& program) {
+  std::shared_ptr<Analysis> a;
+  Document* open = documents_.find_path(program);
+  Document closed;
+  if (open) {
+    a = analysis_of(*open);
+  } else if (auto text = text_of(program, open_text())) {
+    a = std::make_shared<Analysis>(folder_of(program), program, text, open_text());
+    closed.uri = convert_.uri(program);
+    closed.path = program;
+    closed.text = std::make_shared<std::string>(*text);
+  }
+  std::vector<proto::Diagnostic> diagnostics;
+  if (a) {
+    auto by_uri = diagnostics_by_uri(OpenDocument{open ? *open : closed, a, *a, convert_, &programs_});
+    if (auto it = by_uri.find(d.uri); it != by_uri.end()) diagnostics = std::move(it->second);
+  }
+  notify("textDocument/publishDiagnostics", proto::PublishDiagnosticsParams{d.uri, std::move(diagnostics), d.version});
+  for (const std::string& old : d.published)
+    if (old != d.uri) notify("textDocument/publishDiagnostics", proto::PublishDiagnosticsParams{old, {}, std::nullopt});
+  d.published = {d.uri};
 }
 
 }  // namespace rul_lsp

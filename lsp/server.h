@@ -74,6 +74,11 @@ class Server {
   void publish(Document& d);
   // Whether uri names an open document other than d.
   bool open_elsewhere(const std::string& uri, const Document& d) const;
+  // The program an include file is shown in: the open program that reads it, else the first
+  // program of the workspace that does; nothing for a file no program reads.
+  std::optional<std::string> context_of(const std::string& path);
+  // Publishes an include file's diagnostics as the program it is shown in finds them.
+  void publish_in_context(Document& d, const std::string& program);
   // Analyses and publishes the documents changed since the last time.
   void flush();
   // The folder rulc would run in for a document: the program's own, or for one not saved

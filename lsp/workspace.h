@@ -37,6 +37,11 @@ class Workspace {
   const std::set<std::string>& programs() const { return programs_; }
   // Whether the file is one a program of the workspace reads.
   bool read_by_a_program(const std::string& path) const;
+  // Whether the program of the workspace at program reads the file at path.
+  bool reads(const std::string& program, const std::string& path) const {
+    auto it = reads_.find(program);
+    return it != reads_.end() && it->second.count(path) > 0;
+  }
 
  private:
   // The includes of a file as names, or nothing when it cannot be read.

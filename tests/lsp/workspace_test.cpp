@@ -111,6 +111,30 @@ TEST_F(Workspace, MacroParametersMayShareANameButNotAGlobalOne) {
   EXPECT_EQ(client.request("textDocument/rename", at("one/macros.rul", 2, 15, {{"newName", "v"}}))["error"]["code"], -32803);
 }
 
+// The messages of the diagnostics last published for a file.
+std::vector<std::string> messages(const json& diagnostics) {
+  std::vector<std::string> out;
+  for (const json& d : diagnostics) out.push_back(d["message"]);
+  return out;
+}
+
+TEST_F(Workspace, AnIncludeFileIsShownInAProgramThatReadsIt) {
+  start();
+  const std::string inc = file("one/house.inc");
+  // no program is open: the first of the workspace, away.rul, uses lit and not PORCH
+  open("one/house.inc");
+  EXPECT_EQ(messages(client.diagnostics(inc)), std::vector<std::string>{"Constant \"PORCH\" defined, but not used"});
+  // the open program that reads it uses both
+  open("one/porch.rul");
+  EXPECT_EQ(client.diagnostics(inc), json::array());
+  client.change(inc, json::array({{{"text", "constant PORCH = 2;\nvariable lit;\nvariable spare;\n"}}}));
+  EXPECT_EQ(messages(client.diagnostics(inc)), std::vector<std::string>{"Variable number \"spare\" defined, but not used"});
+  // closing the program leaves the file shown in the workspace's first program
+  client.notify("textDocument/didClose", {{"textDocument", {{"uri", path_to_uri(file("one/porch.rul"))}}}});
+  EXPECT_EQ(messages(client.diagnostics(inc)),
+            (std::vector<std::string>{"Constant \"PORCH\" defined, but not used", "Variable number \"spare\" defined, but not used"}));
+}
+
 TEST_F(Workspace, AnIncludeCreatedOrSavedIsReadAgain) {
   start();
   dir.write("one/late.rul", "include later.inc\nif (soon > 1) soon = 2;\n");
