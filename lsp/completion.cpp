@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/encodings.h"
+#include "common/language_names.h"
 #include "compiler/keywords.h"
 #include "compiler/scanner.h"
 #include "lsp/cursor_context.h"
@@ -186,7 +187,36 @@ void operand_items(Completions& out, Analysis& a, const CursorContext& ctx) {
 // What the text before the position a request names says about it.
 CursorContext context_at(const OpenDocument& doc, const proto::Position& p) {
   const Position at = doc.position(p);
-  return cursor_context(*doc.analysis.files()[0].text, doc.lines().line_start(at.line) + at.character);
+  // the text is read from the start of the last item on a line of its own before the
+  // cursor, where no bracket is open: not from the start of a long program
+  const LineIndex& lines = doc.lines();
+  const std::string& text = *doc.analysis.files()[0].text;
+  const auto before_cursor = [&](std::size_t line) { return line < at.line || (line == at.line && at.character > 0); };
+  std::size_t from_line = 0;
+  const auto& items = doc.analysis.items();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    const Span& s = it->at;
+    if (s.file == 0 && s.column && *s.column == 0 && before_cursor(s.line)) {
+      from_line = s.line;
+      break;
+    }
+  }
+  // past a fatal error the compiler read no items: a line that starts a rule or a
+  // declaration, not far above, does as well
+  constexpr std::size_t kLinesUp = 1000;
+  for (std::size_t l = at.line + 1; l-- > from_line + 1 && l + kLinesUp > at.line;) {
+    const std::string_view line = std::string_view(text).substr(lines.line_start(l), 16);
+    std::size_t n = 0;
+    while (n < line.size() && tarsel::is_name_letter(line[n])) ++n;
+    if (n == line.size() || tarsel::is_name_char(line[n]) || !before_cursor(l)) continue;
+    const std::string_view word = line.substr(0, n);
+    if (word == "if" || word == "variable" || word == "timer" || word == "constant" || word == "alias" ||
+        word == "macro" || word == "include") {
+      from_line = l;
+      break;
+    }
+  }
+  return cursor_context(text, lines.line_start(at.line) + at.character, lines.line_start(from_line));
 }
 
 proto::CompletionList completion(const OpenDocument& doc, const proto::TextDocumentPositionParams& params) {
@@ -210,7 +240,18 @@ proto::CompletionList completion(const OpenDocument& doc, const proto::TextDocum
       out.names(is_number);
       out.names(is_variable);
       break;
-    case Place::NewName: break;
+    case Place::AfterOperand:
+      if (!ctx.callee_condition) {
+        for (const char* op : {"=", "+=", "-=", "*=", "/="}) out.add({.label = op, .kind = Kind::Operator});
+        break;
+      }
+      if (!ctx.compared)
+        for (const char* op : {">", "<", "!=", "=", "B>", "B<", "B!=", "B="}) out.add({.label = op, .kind = Kind::Operator});
+      if (ctx.compared || ctx.after_call)
+        for (const char* op : {"&&", "||", ")"}) out.add({.label = op, .kind = Kind::Operator});
+      break;
+    case Place::NewName:
+    case Place::Nothing: break;
     case Place::ParameterType:
       for (const char* type : {"number", "string", "variable"})
         out.add({.label = type, .kind = Kind::Keyword});
@@ -263,7 +304,7 @@ std::optional<proto::SignatureHelp> signature_help(const OpenDocument& doc,
 }  // namespace
 
 void add_completion(Requests& r) {
-  r.capabilities.completionProvider = proto::CompletionOptions{{"(", ",", " "}};
+  r.capabilities.completionProvider = proto::CompletionOptions{{"(", ","}};
   r.capabilities.signatureHelpProvider = proto::CompletionOptions{{"(", ","}};
   r.add_about_document<proto::TextDocumentPositionParams>("textDocument/completion", completion);
   r.add_about_document<proto::TextDocumentPositionParams>("textDocument/signatureHelp", signature_help);

@@ -114,6 +114,17 @@ class PlaceAfter {
       ctx.callee = open_.back().callee;
       ctx.callee_condition = open_.back().condition;
       ctx.operand = open_.back().commas;
+    } else if (operand(last_) && (in_condition_ || starts_statement(before_last_))) {
+      // a name or a value is complete once a blank follows it
+      ctx.place = Place::AfterOperand;
+      ctx.callee_condition = in_condition_;
+      ctx.compared = !starts_operand(before_last_);
+    } else if (in_condition_ && last_ == ")") {
+      ctx.place = Place::AfterOperand;
+      ctx.callee_condition = true;
+      ctx.after_call = true;
+    } else if (operand(last_)) {
+      ctx.place = Place::Nothing;
     } else if (last_ == ">" || last_ == "<" || last_ == "=") {
       ctx.place = Place::Value;
     } else if (last_ == "variable" || last_ == "timer" || last_ == "constant" || last_ == "alias" || last_ == "macro") {
@@ -129,6 +140,19 @@ class PlaceAfter {
   }
 
  private:
+  // A name that is no keyword, a number or a string.
+  static bool operand(std::string_view t) {
+    if (t.empty()) return false;
+    if (t[0] == '"' || (t[0] >= '0' && t[0] <= '9')) return true;
+    return is_name_letter(t[0]) && !tarsel::is_keyword(t);
+  }
+  // Tokens after which a statement starts, where a name is assigned to.
+  static bool starts_statement(std::string_view t) {
+    return t == ")" || t == "{" || t == ";" || t == "}" || t == "else";
+  }
+  // Tokens after which the left side of a comparison starts.
+  static bool starts_operand(std::string_view t) { return t == "(" || t == "&&" || t == "||"; }
+
   struct Open {
     std::string callee;  // the word before the parenthesis; "if" for a rule's condition
     bool condition;      // the parenthesis is inside a condition
@@ -145,8 +169,9 @@ class PlaceAfter {
 
 }  // namespace
 
-CursorContext cursor_context(std::string_view text, std::size_t offset) {
+CursorContext cursor_context(std::string_view text, std::size_t offset, std::size_t from) {
   text = text.substr(0, std::min(offset, text.size()));
+  text.remove_prefix(std::min(from, text.size()));
   std::size_t start = text.size();
   while (start > 0 && is_name_char(text[start - 1])) --start;
   while (start < text.size() && !is_name_letter(text[start])) ++start;
@@ -155,8 +180,12 @@ CursorContext cursor_context(std::string_view text, std::size_t offset) {
   Tokens tokens(text.substr(0, start));
   PlaceAfter place;
   for (std::string_view t = tokens.next(); !t.empty(); t = tokens.next()) place.take(t);
-  // in a comment or a string the grammar says nothing of the place
-  CursorContext ctx = tokens.ended_inside() ? CursorContext{} : place.context();
+  // in a comment or a string no word fits
+  CursorContext ctx = place.context();
+  if (tokens.ended_inside()) {
+    ctx = CursorContext();
+    ctx.place = Place::Nothing;
+  }
   ctx.prefix = prefix;
   return ctx;
 }

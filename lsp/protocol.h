@@ -42,7 +42,7 @@ enum class ErrorCode : int {
 };
 enum class MessageType : int { Error = 1, Warning = 2, Info = 3, Log = 4 };
 enum class DiagnosticSeverity : int { Error = 1, Warning = 2, Information = 3, Hint = 4 };
-enum class CompletionItemKind : int { Function = 3, Variable = 6, Keyword = 14, Snippet = 15, Constant = 21 };
+enum class CompletionItemKind : int { Function = 3, Variable = 6, Keyword = 14, Snippet = 15, Constant = 21, Operator = 24 };
 enum class InsertTextFormat : int { PlainText = 1, Snippet = 2 };
 enum class SymbolKind : int { Function = 12, Variable = 13, Constant = 14, Key = 20, Event = 24 };
 enum class TextDocumentSyncKind : int { None = 0, Full = 1, Incremental = 2 };

@@ -74,6 +74,42 @@ TEST_F(Completion, EachPlaceOffersWhatItTakes) {
   }
 }
 
+TEST_F(Completion, NoWordWhereNoneFitsAndOperatorsAfterAnOperand) {
+  using Labels = std::vector<std::string>;
+  struct Case {
+    std::string text;
+    Labels offered;  // exactly
+  };
+  for (const Case& c : {
+           Case{"# a comment, if ", {}},
+           Case{"if (level > 1) // then ", {}},
+           Case{"if (level > 1) send_page(\"a ", {}},
+           Case{"if (level ", {">", "<", "!=", "=", "B>", "B<", "B!=", "B="}},
+           Case{"if (level > 1 ", {"&&", "||", ")"}},
+           Case{"if (level > 1 && delay = 0 ", {"&&", "||", ")"}},
+           Case{"if (module_point(1, 2, Is_on) ", {">", "<", "!=", "=", "B>", "B<", "B!=", "B=", "&&", "||", ")"}},
+           Case{"if (level > 1) level ", {"=", "+=", "-=", "*=", "/="}},
+           Case{"if (level > 1) level = 2 ", {}},
+           Case{"variable spare ", {}},
+       })
+    EXPECT_EQ(labels(c.text), c.offered) << "'" << c.text << "'";
+}
+
+TEST_F(Completion, ABlankIsNoTrigger) {
+  Client fresh;
+  const json caps = fresh.initialize(dir.path().string())["result"]["capabilities"];
+  EXPECT_EQ(caps["completionProvider"]["triggerCharacters"], json::array({"(", ","}));
+}
+
+TEST_F(Completion, AContextIsReadFromTheItemBeforeTheCursor) {
+  // a long program before the cursor: an open parenthesis or string far above is closed
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "if (level > 1) send_page(\"x(\");\n";
+  EXPECT_EQ(labels(text + "if (level "), (std::vector<std::string>{">", "<", "!=", "=", "B>", "B<", "B!=", "B="}));
+  EXPECT_TRUE(has(labels(text + "if (level > 1) {\n  level = 2;\n  "), "transmit_x10"));
+  EXPECT_TRUE(has(labels(text + "macro fade(number a,\n    "), "string"));
+}
+
 TEST_F(Completion, StatementWordsAndMacrosComeWithTheirOperands) {
   json items;
   labels("if (level > 1) ", &items);
