@@ -175,7 +175,6 @@ void to_json(json& j, const ServerCapabilities& c) {
   if (c.referencesProvider) j["referencesProvider"] = true;
   if (c.renameProvider) j["renameProvider"] = {{"prepareProvider", true}};
   if (c.documentSymbolProvider) j["documentSymbolProvider"] = true;
-  if (c.codeLensProvider) j["codeLensProvider"] = {{"resolveProvider", false}};
   if (c.inlayHintProvider) j["inlayHintProvider"] = true;
   if (c.codeActionProvider) j["codeActionProvider"] = {{"codeActionKinds", {"quickfix"}}};
   if (c.semanticTokensProvider)
@@ -332,10 +331,6 @@ void from_json(const json& j, CodeActionParams& p) {
 void to_json(json& j, const CodeAction& a) {
   j = {{"title", a.title}, {"kind", "quickfix"}, {"diagnostics", a.diagnostics}, {"edit", a.edit}};
   if (a.isPreferred) j["isPreferred"] = true;
-}
-
-void to_json(json& j, const CodeLens& l) {
-  j = {{"range", l.range}, {"command", {{"title", l.title}, {"command", ""}}}};
 }
 
 void to_json(json& j, const InlayHint& h) {

@@ -135,7 +135,6 @@ struct ServerCapabilities {
   bool referencesProvider = false;
   bool renameProvider = false;  // with prepareRename
   bool documentSymbolProvider = false;
-  bool codeLensProvider = false;  // without resolve
   bool inlayHintProvider = false;
   bool codeActionProvider = false;  // of the kind quickfix
   std::optional<SemanticTokensLegend> semanticTokensProvider;  // of whole documents
@@ -325,13 +324,6 @@ struct CodeAction {
   bool isPreferred = false;
 };
 void to_json(json& j, const CodeAction& a);
-
-// A lens that only shows its title.
-struct CodeLens {
-  Range range;
-  std::string title;
-};
-void to_json(json& j, const CodeLens& l);
 
 struct InlayHint {
   Position position;

@@ -1,5 +1,5 @@
-// The record budget: each rule's records as a code lens and an inlay hint, and the
-// document's total of the 2048 records.
+// The record budget: each rule's records, and the document's total of the 2048 records at
+// the end of its first line, as inlay hints: a hint shows a count without offering an action.
 #include <string>
 #include <utility>
 
@@ -39,16 +39,10 @@ void each_rule(const Analysis& a, F f) {
   }
 }
 
-std::vector<proto::CodeLens> code_lens(const OpenDocument& doc, const proto::DocumentParams&) {
-  const Analysis& a = doc.analysis;
-  std::vector<proto::CodeLens> lenses;
-  if (const std::string total = total_text(a); !total.empty()) lenses.push_back({doc.range(Span{0, 0, 0, 0}), total});
-  each_rule(a, [&](const Item& item) { lenses.push_back({doc.range(item.at), records_text(item.records)}); });
-  return lenses;
-}
-
 std::vector<proto::InlayHint> inlay_hints(const OpenDocument& doc, const proto::InlayHintParams& params) {
   std::vector<proto::InlayHint> hints;
+  if (const std::string total = total_text(doc.analysis); !total.empty() && params.first_line == 0)
+    hints.push_back({doc.convert.line_end(doc.lines(), 0), total});
   each_rule(doc.analysis, [&](const Item& item) {
     if (item.at.line < params.first_line || item.at.line > params.last_line) return;
     hints.push_back({doc.convert.line_end(doc.lines(), item.at.line), records_text(item.records)});
@@ -59,9 +53,7 @@ std::vector<proto::InlayHint> inlay_hints(const OpenDocument& doc, const proto::
 }  // namespace
 
 void add_record_budget(Requests& r) {
-  r.capabilities.codeLensProvider = true;
   r.capabilities.inlayHintProvider = true;
-  r.add_about_document<proto::DocumentParams>("textDocument/codeLens", code_lens);
   r.add_about_document<proto::InlayHintParams>("textDocument/inlayHint", inlay_hints);
 }
 

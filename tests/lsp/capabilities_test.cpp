@@ -33,7 +33,6 @@ TEST(Capabilities, EachOfferedRequestIsAnswered) {
       {"renameProvider", "textDocument/rename", {{"textDocument", document}, {"position", position}, {"newName", "y"}}},
       {"renameProvider", "textDocument/prepareRename", at},
       {"documentSymbolProvider", "textDocument/documentSymbol", {{"textDocument", document}}},
-      {"codeLensProvider", "textDocument/codeLens", {{"textDocument", document}}},
       {"inlayHintProvider", "textDocument/inlayHint", {{"textDocument", document}, {"range", range(0, 0, 0)}}},
       {"semanticTokensProvider", "textDocument/semanticTokens/full", {{"textDocument", document}}},
       {"codeActionProvider", "textDocument/codeAction", {{"textDocument", document}, {"range", range(1, 0, 0)}, {"context", {{"diagnostics", json::array()}}}}},

@@ -124,7 +124,6 @@ const scenarios = {
     request("textDocument/semanticTokens/full", doc("symbols.rul")),
     request("textDocument/inlayHint",
       { ...doc("symbols.rul"), range: { start: at(0, 0), end: at(7, 0) } }),
-    request("textDocument/codeLens", doc("symbols.rul")),
   ),
   "a program too long, a NUL, an include of itself and 5 MB": started(
     open("long.rul", "if (month = 1) send_page(1);\n".repeat(1024)),
