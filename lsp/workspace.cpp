@@ -28,34 +28,36 @@ std::shared_ptr<const std::string> text_of(const std::string& path, const OpenTe
   return n < 0 ? nullptr : text;
 }
 
-std::vector<std::string> included_names(std::string_view text) {
-  std::vector<std::string> names;
-  std::size_t i = 0;
-  const auto skip_to_line_end = [&] {
-    const std::size_t end = text.find('\n', i);
-    i = end == std::string_view::npos ? text.size() : end;
-  };
-  while (i < text.size()) {
-    const char ch = text[i];
-    if (ch == '#' || (ch == '/' && i + 1 < text.size() && text[i + 1] == '/')) {
-      skip_to_line_end();
-    } else if (ch == '"') {
-      const std::size_t end = text.find_first_of("\"\n", i + 1);
-      i = end == std::string_view::npos ? text.size() : end + 1;
-    } else if (tarsel::is_name_letter(ch) || ch == '_') {
-      std::size_t end = i;
-      while (end < text.size() && tarsel::is_name_char(text[end])) ++end;
-      const std::string_view word = text.substr(i, end - i);
+// Whether the word at offset at of its line stands outside a comment and a string: neither
+// reaches past the end of a line.
+bool outside_comment_and_string(std::string_view line, std::size_t at) {
+  for (std::size_t i = 0; i < at; ++i) {
+    if (line[i] == '#' || (line[i] == '/' && i + 1 < line.size() && line[i + 1] == '/')) return false;
+    if (line[i] == '"') {
+      const std::size_t end = line.find('"', i + 1);
+      if (end == std::string_view::npos || end >= at) return false;
       i = end;
-      if (word != tarsel::kIncludeWord) continue;
-      while (i < text.size() && (is_blank(text[i]) || text[i] == '\n')) ++i;
-      std::size_t n = 0;
-      while (i + n < text.size() && !is_blank(text[i + n]) && text[i + n] != '\n' && text[i + n] != '\0') ++n;
-      if (n > 0) names.emplace_back(text.substr(i, n));
-      i += n;
-    } else {
-      ++i;
     }
+  }
+  return true;
+}
+
+std::vector<std::string> included_names(std::string_view text) {
+  // the word is rare: each place it stands is looked at, the rest of the text is not
+  std::vector<std::string> names;
+  const std::string_view word = tarsel::kIncludeWord;
+  for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    const std::size_t after = at + word.size();
+    if ((at > 0 && tarsel::is_name_char(text[at - 1])) || (after < text.size() && tarsel::is_name_char(text[after])))
+      continue;
+    const std::size_t newline = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+    const std::size_t line_start = newline == std::string_view::npos ? 0 : newline + 1;
+    if (!outside_comment_and_string(text.substr(line_start, at - line_start), at - line_start)) continue;
+    std::size_t i = after;
+    while (i < text.size() && (is_blank(text[i]) || text[i] == '\n')) ++i;
+    std::size_t n = 0;
+    while (i + n < text.size() && !is_blank(text[i + n]) && text[i + n] != '\n' && text[i + n] != '\0') ++n;
+    if (n > 0) names.emplace_back(text.substr(i, n));
   }
   return names;
 }

@@ -6,11 +6,29 @@
 #include <map>
 #include <string>
 
+#include "lsp/workspace.h"
 #include "tests/lsp/lsp_client.h"
 #include "tests/support/run_tool.h"
 
 namespace rul_lsp::testing {
 namespace {
+
+TEST(IncludedNames, TheWordIncludeOutsideCommentsAndStrings) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    std::string text;
+    Names names;
+  };
+  for (const Case& c : {
+           Case{"include a.inc\nvariable x;\ninclude   sub/b.inc\n", {"a.inc", "sub/b.inc"}},
+           Case{"include\n\n  next-line.inc", {"next-line.inc"}},
+           Case{"# include no.inc\nx = 1; // include no.inc\n", {}},
+           Case{"send_page(\"include no.inc\"); include yes.inc", {"yes.inc"}},
+           Case{"variable include.x; variable xinclude;", {}},
+           Case{"include", {}},
+       })
+    EXPECT_EQ(included_names(c.text), c.names) << c.text;
+}
 
 class Workspace : public ::testing::Test {
  protected:
