@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,16 @@ void add_navigation(Requests& r);
 void add_document_symbols(Requests& r);
 void add_semantic_tokens(Requests& r);
 void add_code_actions(Requests& r);
+void add_document_links(Requests& r);
+void add_document_highlight(Requests& r);
+void add_folding_ranges(Requests& r);
+// declared gives the names every program of the workspace declares.
+void add_workspace_symbols(Requests& r, std::function<std::vector<proto::SymbolInformation>()> declared);
+// The names an analysis declares, in every file it read.
+std::vector<proto::SymbolInformation> declared_names(const Analysis& a, const Converter& convert);
+
+// The file an include name of the document at a position names, or nothing.
+std::optional<proto::Location> include_at(const OpenDocument& doc, const Position& at);
 
 // The name under a byte column of a line (letters, digits and "_.+-" as names take them).
 std::string_view word_at(std::string_view line, std::size_t column, std::size_t* begin = nullptr);

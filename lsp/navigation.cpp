@@ -21,7 +21,8 @@ const NameUse* name_at(const OpenDocument& doc, const proto::Position& p) {
 
 std::optional<proto::Location> definition(const OpenDocument& doc, const proto::TextDocumentPositionParams& params) {
   const NameUse* n = name_at(doc, params.position);
-  if (!n) return std::nullopt;
+  // the name of an include file opens it
+  if (!n) return include_at(doc, doc.position(params.position));
   const NameUse* d = doc.analysis.definition_of(n->symbol);
   if (!d) return std::nullopt;
   return doc.location(d->at);

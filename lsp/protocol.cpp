@@ -166,7 +166,7 @@ void to_json(json& j, const RegisterWatchedFiles& r) {
 
 void to_json(json& j, const ServerCapabilities& c) {
   j = {{"positionEncoding", c.positionEncoding},
-       {"textDocumentSync", {{"openClose", true}, {"change", c.change}}}};
+       {"textDocumentSync", {{"openClose", true}, {"change", c.change}, {"save", true}}}};
   if (c.hoverProvider) j["hoverProvider"] = true;
   if (c.completionProvider) j["completionProvider"] = {{"triggerCharacters", c.completionProvider->triggerCharacters}};
   if (c.signatureHelpProvider)
@@ -177,6 +177,10 @@ void to_json(json& j, const ServerCapabilities& c) {
   if (c.documentSymbolProvider) j["documentSymbolProvider"] = true;
   if (c.inlayHintProvider) j["inlayHintProvider"] = true;
   if (c.codeActionProvider) j["codeActionProvider"] = {{"codeActionKinds", {"quickfix"}}};
+  if (c.documentLinkProvider) j["documentLinkProvider"] = {{"resolveProvider", false}};
+  if (c.documentHighlightProvider) j["documentHighlightProvider"] = true;
+  if (c.foldingRangeProvider) j["foldingRangeProvider"] = true;
+  if (c.workspaceSymbolProvider) j["workspaceSymbolProvider"] = true;
   if (c.semanticTokensProvider)
     j["semanticTokensProvider"] = {
         {"legend", {{"tokenTypes", c.semanticTokensProvider->tokenTypes},
@@ -331,6 +335,21 @@ void from_json(const json& j, CodeActionParams& p) {
 void to_json(json& j, const CodeAction& a) {
   j = {{"title", a.title}, {"kind", "quickfix"}, {"diagnostics", a.diagnostics}, {"edit", a.edit}};
   if (a.isPreferred) j["isPreferred"] = true;
+}
+
+void to_json(json& j, const DocumentLink& l) { j = {{"range", l.range}, {"target", l.target}}; }
+
+void to_json(json& j, const DocumentHighlight& h) { j = {{"range", h.range}, {"kind", h.kind}}; }
+
+void to_json(json& j, const FoldingRange& f) {
+  j = {{"startLine", f.startLine}, {"endLine", f.endLine}};
+  if (f.comment) j["kind"] = "comment";
+}
+
+void from_json(const json& j, WorkspaceSymbolParams& p) { p.query = j.at("query").get<std::string>(); }
+
+void to_json(json& j, const SymbolInformation& s) {
+  j = {{"name", s.name}, {"kind", s.kind}, {"location", s.location}};
 }
 
 void to_json(json& j, const InlayHint& h) {

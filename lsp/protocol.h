@@ -39,6 +39,7 @@ enum class ErrorCode : int {
   InternalError = -32603,
   ServerNotInitialized = -32002,
   RequestFailed = -32803,
+  RequestCancelled = -32800,
 };
 enum class MessageType : int { Error = 1, Warning = 2, Info = 3, Log = 4 };
 enum class DiagnosticSeverity : int { Error = 1, Warning = 2, Information = 3, Hint = 4 };
@@ -127,7 +128,7 @@ struct SemanticTokensLegend {
 // What initialize offers: each feature sets the members of its requests.
 struct ServerCapabilities {
   std::string positionEncoding;
-  TextDocumentSyncKind change = TextDocumentSyncKind::None;  // with openClose
+  TextDocumentSyncKind change = TextDocumentSyncKind::None;  // with openClose and save
   bool hoverProvider = false;
   std::optional<CompletionOptions> completionProvider;
   std::optional<CompletionOptions> signatureHelpProvider;
@@ -137,6 +138,10 @@ struct ServerCapabilities {
   bool documentSymbolProvider = false;
   bool inlayHintProvider = false;
   bool codeActionProvider = false;  // of the kind quickfix
+  bool documentLinkProvider = false;  // without resolve
+  bool documentHighlightProvider = false;
+  bool foldingRangeProvider = false;
+  bool workspaceSymbolProvider = false;
   std::optional<SemanticTokensLegend> semanticTokensProvider;  // of whole documents
 };
 void to_json(json& j, const ServerCapabilities& c);
@@ -324,6 +329,37 @@ struct CodeAction {
   bool isPreferred = false;
 };
 void to_json(json& j, const CodeAction& a);
+
+struct DocumentLink {
+  Range range;
+  std::string target;  // a URI
+};
+void to_json(json& j, const DocumentLink& l);
+
+enum class DocumentHighlightKind : int { Text = 1, Read = 2, Write = 3 };
+struct DocumentHighlight {
+  Range range;
+  DocumentHighlightKind kind;
+};
+void to_json(json& j, const DocumentHighlight& h);
+
+struct FoldingRange {
+  std::size_t startLine = 0, endLine = 0;
+  bool comment = false;  // kind "comment"; else no kind
+};
+void to_json(json& j, const FoldingRange& f);
+
+struct WorkspaceSymbolParams {
+  std::string query;
+};
+void from_json(const json& j, WorkspaceSymbolParams& p);
+
+struct SymbolInformation {
+  std::string name;
+  SymbolKind kind;
+  Location location;
+};
+void to_json(json& j, const SymbolInformation& s);
 
 struct InlayHint {
   Position position;

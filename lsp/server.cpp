@@ -32,24 +32,53 @@ Server::Server(std::function<void(const std::string&)> send, ReadFile read_file)
   add_document_symbols(requests_);
   add_semantic_tokens(requests_);
   add_code_actions(requests_);
+  add_document_links(requests_);
+  add_document_highlight(requests_);
+  add_folding_ranges(requests_);
+  add_workspace_symbols(requests_, [this] { return declared_in_workspace(); });
   programs_ = [this](const std::string& path) { return programs_reading(path); };
 }
 
 void Server::handle(std::string body, bool more_waiting) {
-  dispatch(std::move(body));
-  if (!more_waiting) flush();
+  dispatch(std::move(body), more_waiting);
+  if (!more_waiting) {
+    answer_queued();
+    flush();
+  }
+}
+
+void Server::answer_queued() {
+  while (!queued_.empty()) {
+    QueuedRequest q = std::move(queued_.front());
+    queued_.pop_front();
+    request(q.id, q.method, q.params);
+  }
+}
+
+void Server::cancel(const json& params) {
+  const json* id = params.is_object() && params.contains("id") ? &params["id"] : nullptr;
+  if (!id) return;
+  for (auto it = queued_.begin(); it != queued_.end(); ++it)
+    if (it->id == *id) {
+      respond_error(it->id, ErrorCode::RequestCancelled, "the request was cancelled");
+      queued_.erase(it);
+      return;
+    }
 }
 
 void Server::flush() {
   const std::set<std::string> changed = std::move(changed_);
   changed_.clear();
   for (const std::string& uri : changed)
-    if (Document* d = documents_.find(uri)) workspace_.refresh(d->path, open_text());
+    if (Document* d = documents_.find(uri)) {
+      workspace_.refresh(d->path, open_text());
+      forget_declared(d->path);
+    }
   for (const std::string& uri : changed)
     if (Document* d = documents_.find(uri)) analyse_and_publish(*d);
 }
 
-void Server::dispatch(std::string body) {
+void Server::dispatch(std::string body, bool more_waiting) {
   json message = parse_json(body);
   raw_id_ = proto::raw_number_id(message, body);
   std::string().swap(body);
@@ -59,8 +88,23 @@ void Server::dispatch(std::string body) {
   }
   proto::Incoming in = proto::read_incoming(message);
   switch (in.kind) {
-    case proto::Incoming::Kind::Request: request(in.id, in.method, in.params); break;
-    case proto::Incoming::Kind::Notification: notification(in.method, in.params); break;
+    case proto::Incoming::Kind::Request:
+      // a request waits while more messages do: one of them may cancel it
+      if (more_waiting) {
+        queued_.push_back({std::move(in.id), std::move(in.method), std::move(in.params)});
+        break;
+      }
+      answer_queued();
+      request(in.id, in.method, in.params);
+      break;
+    case proto::Incoming::Kind::Notification:
+      if (in.method == "$/cancelRequest") {
+        cancel(in.params);
+        break;
+      }
+      answer_queued();
+      notification(in.method, in.params);
+      break;
     case proto::Incoming::Kind::Response: break;  // nothing waits for one
     case proto::Incoming::Kind::Invalid: respond_error(in.id, ErrorCode::InvalidRequest, in.problem); break;
   }
@@ -112,7 +156,7 @@ void Server::notification(const std::string& method, json& params) {
     else if (method == "textDocument/didSave") did_save(params);
     else if (method == "workspace/didChangeWatchedFiles") files_changed(params);
     else if (method == "initialized") initialized();
-    // $/cancelRequest and the like need nothing
+    // the like of $/setTrace need nothing
   } catch (const RequestError& e) {
     log(MessageType::Error, method + ": " + e.message);
   } catch (const std::exception& e) {
@@ -174,6 +218,28 @@ std::shared_ptr<Analysis> Server::analysis_of(Document& d) {
   return d.analysis;
 }
 
+std::vector<proto::SymbolInformation> Server::declared_in_workspace() {
+  std::vector<proto::SymbolInformation> out;
+  std::set<std::string> open_paths;
+  for (auto& [uri, d] : documents_.all()) {
+    open_paths.insert(d.path);
+    for (proto::SymbolInformation& s : declared_names(*analysis_of(d), convert_)) out.push_back(std::move(s));
+  }
+  const OpenText text = open_text();
+  for (const std::string& program : workspace_.programs()) {
+    if (open_paths.count(program)) continue;
+    auto it = declared_.find(program);
+    if (it == declared_.end()) {
+      std::vector<proto::SymbolInformation> names;
+      if (auto source = text_of(program, text))
+        names = declared_names(Analysis(folder_of(program), program, std::move(source), text), convert_);
+      it = declared_.emplace(program, std::move(names)).first;
+    }
+    out.insert(out.end(), it->second.begin(), it->second.end());
+  }
+  return out;
+}
+
 std::vector<std::shared_ptr<Analysis>> Server::programs_reading(const std::string& path) {
   std::vector<std::shared_ptr<Analysis>> out;
   const OpenText text = open_text();
@@ -197,11 +263,12 @@ OpenDocument Server::open(const std::string& uri) {
 void Server::did_open(json& params) {
   proto::TextDocumentItem item;
   proto::take(params, item);
-  // a document not yet saved (untitled:) goes by its URI, its includes read from the
+  // a document not yet saved (untitled:) goes by its URI, its includes read from the first
   // workspace folder
   const std::string path = convert_.path(item.uri).value_or(item.uri);
   Document& d = documents_.open(item.uri, path, std::move(item.text), item.version);
   workspace_.refresh(path, open_text());
+  forget_declared(path);
   analyse_and_publish(d);
 }
 
@@ -232,6 +299,7 @@ void Server::did_close(const json& params) {
     if (p) cleared.insert(*p);
   }
   workspace_.refresh(path, open_text());
+  forget_declared(path);
   for (auto& [other_uri, other] : documents_.all()) {
     if (other.analysis && other.analysis->reads(path)) {
       other.analysis.reset();
@@ -254,8 +322,14 @@ void Server::did_save(const json& params) {
   if (const auto path = convert_.path(uri)) file_changed(*path);
 }
 
+void Server::forget_declared(const std::string& path) {
+  declared_.erase(path);
+  for (const std::string& program : workspace_.programs_reading(path)) declared_.erase(program);
+}
+
 void Server::file_changed(const std::string& path) {
   workspace_.refresh(path, open_text());
+  forget_declared(path);
   for (auto& [uri, d] : documents_.all()) {
     if (d.path == path || !d.analysis) continue;
     // a program that stopped at a file it could not read may read one now

@@ -2,6 +2,7 @@
 // out, one message at a time.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -40,7 +41,11 @@ class Server {
  private:
   void log(proto::MessageType type, const std::string& message);
   // Parses body and lets it go: what the handlers need they move out of the parsed message.
-  void dispatch(std::string body);
+  // A request is queued while more_waiting; any other message answers the queue first.
+  void dispatch(std::string body, bool more_waiting);
+  void answer_queued();
+  // $/cancelRequest: a request still queued is answered RequestCancelled.
+  void cancel(const json& params);
   void request(const json& id, const std::string& method, const json& params);
   void notification(const std::string& method, json& params);
   void respond(const json& id, json result);
@@ -63,12 +68,16 @@ class Server {
   // A file changed on disk or in the editor: the index reads it again, and the open
   // documents that read it, or were missing a file, are analysed again.
   void file_changed(const std::string& path);
+  // The names the programs that read a file declare are found again.
+  void forget_declared(const std::string& path);
   // The workspace read at the start, and the watch on its files asked for.
   void initialized();
   // The editor's text of an open file, else nothing.
   OpenText open_text() const;
   // The analyses of the programs that read a file: an open one's own, else one made now.
   std::vector<std::shared_ptr<Analysis>> programs_reading(const std::string& path);
+  // The names every program of the workspace and every open document declare.
+  std::vector<proto::SymbolInformation> declared_in_workspace();
   // Analyses the document and those that include it, and publishes their diagnostics.
   void analyse_and_publish(Document& d);
   void publish(Document& d);
@@ -96,9 +105,19 @@ class Server {
   bool watch_files_ = false;          // the client registers a watch when asked
   Workspace workspace_;
   ProgramsReading programs_;
+  // the names each closed program of the workspace declares, by its path, until a file it
+  // reads changes
+  std::map<std::string, std::vector<proto::SymbolInformation>> declared_;
   DocumentStore documents_;
   std::set<std::string> changed_;  // URIs of documents changed and not yet analysed
   std::string raw_id_;  // the id of the message at hand as sent, where it is no integer
+  struct QueuedRequest {
+    json id;
+    std::string method;
+    json params;
+    std::string raw_id;
+  };
+  std::deque<QueuedRequest> queued_;
 };
 
 }  // namespace rul_lsp

@@ -43,8 +43,14 @@ bool outside_comment_and_string(std::string_view line, std::size_t at) {
 }
 
 std::vector<std::string> included_names(std::string_view text) {
-  // the word is rare: each place it stands is looked at, the rest of the text is not
   std::vector<std::string> names;
+  for (IncludeName& i : includes_in(text)) names.push_back(std::move(i.name));
+  return names;
+}
+
+std::vector<IncludeName> includes_in(std::string_view text) {
+  // the word is rare: each place it stands is looked at, the rest of the text is not
+  std::vector<IncludeName> names;
   const std::string_view word = tarsel::kIncludeWord;
   for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
     const std::size_t after = at + word.size();
@@ -57,7 +63,7 @@ std::vector<std::string> included_names(std::string_view text) {
     while (i < text.size() && (is_blank(text[i]) || text[i] == '\n')) ++i;
     std::size_t n = 0;
     while (i + n < text.size() && !is_blank(text[i + n]) && text[i + n] != '\n' && text[i + n] != '\0') ++n;
-    if (n > 0) names.emplace_back(text.substr(i, n));
+    if (n > 0) names.push_back({std::string(text.substr(i, n)), i});
   }
   return names;
 }

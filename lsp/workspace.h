@@ -19,7 +19,13 @@ namespace rul_lsp {
 // cannot be read.
 std::shared_ptr<const std::string> text_of(const std::string& path, const OpenText& open_text);
 
+// A file name after the word include, and the byte offset where it stands.
+struct IncludeName {
+  std::string name;
+  std::size_t offset = 0;
+};
 // The names of the files a text includes, in order, as the word include takes them.
+std::vector<IncludeName> includes_in(std::string_view text);
 std::vector<std::string> included_names(std::string_view text);
 
 class Workspace {

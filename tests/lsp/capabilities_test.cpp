@@ -14,7 +14,8 @@ TEST(Capabilities, EachOfferedRequestIsAnswered) {
   tarsel::testing::ScratchDir dir;
   Client c;
   const json offered = c.initialize(dir.path().string())["result"]["capabilities"];
-  EXPECT_EQ(offered["textDocumentSync"], (json{{"openClose", true}, {"change", 2}}));
+  // a save is told, so that the includes a program reads are read again
+  EXPECT_EQ(offered["textDocumentSync"], (json{{"openClose", true}, {"change", 2}, {"save", true}}));
   EXPECT_EQ(offered["positionEncoding"], "utf-16");
   c.open(dir.file("main.rul"), "variable x;\nif (x > 1) x = 2;\n");
   const json document = {{"uri", path_to_uri(dir.file("main.rul"))}};
@@ -36,6 +37,10 @@ TEST(Capabilities, EachOfferedRequestIsAnswered) {
       {"inlayHintProvider", "textDocument/inlayHint", {{"textDocument", document}, {"range", range(0, 0, 0)}}},
       {"semanticTokensProvider", "textDocument/semanticTokens/full", {{"textDocument", document}}},
       {"codeActionProvider", "textDocument/codeAction", {{"textDocument", document}, {"range", range(1, 0, 0)}, {"context", {{"diagnostics", json::array()}}}}},
+      {"documentLinkProvider", "textDocument/documentLink", {{"textDocument", document}}},
+      {"documentHighlightProvider", "textDocument/documentHighlight", at},
+      {"foldingRangeProvider", "textDocument/foldingRange", {{"textDocument", document}}},
+      {"workspaceSymbolProvider", "workspace/symbol", {{"query", ""}}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.method);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -166,6 +167,27 @@ TEST_F(Workspace, AnIncludeCreatedOrSavedIsReadAgain) {
   dir.write("one/later.inc", "variable late;\n");
   client.notify("textDocument/didSave", {{"textDocument", {{"uri", path_to_uri(file("one/later.inc"))}}}});
   EXPECT_EQ(client.diagnostics(file("one/late.rul")).size(), 1u);
+}
+
+TEST_F(Workspace, SymbolsOfEveryProgramByPrefix) {
+  start();
+  open("one/porch.rul");
+  const auto symbols = [&](const std::string& query) {
+    std::vector<std::pair<std::string, std::string>> out;  // name, file
+    const json found = client.request("workspace/symbol", {{"query", query}})["result"];
+    for (const json& s : found)
+      out.emplace_back(s["name"], name_of(s["location"]["uri"]));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  using Found = std::vector<std::pair<std::string, std::string>>;
+  // the shared include's names once, though two programs read it; two closed programs too
+  EXPECT_EQ(symbols(""), (Found{{"PORCH", "one/house.inc"}, {"away", "one/away.rul"}, {"lit", "one/house.inc"},
+                                {"pump", "two/house.inc"}}));
+  EXPECT_EQ(symbols("p"), (Found{{"PORCH", "one/house.inc"}, {"pump", "two/house.inc"}}));
+  const json first = client.request("workspace/symbol", {{"query", "PORCH"}})["result"][0];
+  EXPECT_EQ(first["kind"], 14);
+  EXPECT_EQ(first["location"]["range"], range(0, 9, 14));
 }
 
 TEST_F(Workspace, WatchIsAskedForWhereTheClientRegistersOne) {
