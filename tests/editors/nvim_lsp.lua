@@ -32,6 +32,8 @@ local function run()
     ['porch.rul'] = { 'constant Friday = 6;', 'if (hall = Friday) send_page(15);' },
     ['lamps.rul'] = { 'include lamps.inc', 'if (time_of_day = "17:30") x10_quick_on(PORCH);' },
     ['lamps.inc'] = { '# the lamps', 'constant PORCH = "A/1";' },
+    ['panel.rul'] = { 'include lamps.inc', 'if (time_of_day = "23:00") x10_quick_off(PORCH);' },
+    ['late.rul'] = { 'include late.inc', 'if (time_of_day = "06:00") x10_quick_on(GATE);' },
   }
   for name, lines in pairs(sources) do vim.fn.writefile(lines, dir .. '/' .. name) end
   vim.cmd('cd ' .. vim.fn.fnameescape(dir))
@@ -144,12 +146,35 @@ local function run()
   expect('buffers served by that server', attached, { true, true, true })
   expect('warnings with rul-lsp', #said, 1)
 
+  -- A rename from the include file reaches panel.rul, which is not open, and is written.
+  local renamed
+  local answers = vim.lsp.buf_request_sync(include, 'textDocument/rename', {
+    textDocument = { uri = vim.uri_from_bufnr(include) }, position = { line = 1, character = 11 }, newName = 'STOEP',
+  }, 10000) or {}
+  for _, answer in pairs(answers) do renamed = answer.result end
+  if renamed then vim.lsp.util.apply_workspace_edit(renamed, 'utf-16') end
+  vim.cmd('silent wall')
+  expect('panel.rul after the rename', vim.fn.readfile(dir .. '/panel.rul'),
+    { 'include lamps.inc', 'if (time_of_day = "23:00") x10_quick_off(STOEP);' })
+  expect('lamps.inc after the rename', vim.fn.readfile(dir .. '/lamps.inc'), { '# the lamps', 'constant STOEP = "A/1";' })
+
+  -- An include made after its program was opened is read once it is saved.
+  expect('opening late.rul', edit('late.rul'), '')
+  local late = vim.api.nvim_get_current_buf()
+  vim.wait(10000, function() return #vim.diagnostic.get(late) > 0 end, 20)
+  expect('late.rul before its include', #vim.diagnostic.get(late) > 0, true)
+  expect('making late.inc', edit('late.inc'), '')
+  vim.api.nvim_buf_set_lines(0, 0, -1, false, { 'constant GATE = "B/2";' })
+  vim.cmd('silent write')
+  vim.wait(10000, function() return #vim.diagnostic.get(late) == 0 end, 20)
+  expect('late.rul after late.inc is saved', vim.diagnostic.get(late), {})
+
   vim.lsp.stop_client(vim.lsp.get_active_clients())
   vim.wait(5000, function() return #vim.lsp.get_active_clients() == 0 end, 20)
   vim.fn.delete(dir, 'rf')
   vim.fn.delete(empty, 'rf')
   if #failures > 0 then finish(1, table.concat(failures, '\n')) end
-  finish(0, 'rul-lsp in Neovim as docs/editors.md sets it up: one server, diagnostics, hover, a quick fix, definition')
+  finish(0, 'rul-lsp in Neovim as docs/editors.md sets it up: one server, diagnostics, hover, a quick fix, definition, rename, save')
 end
 local ok, err = xpcall(run, debug.traceback)
 if not ok then finish(1, err) end

@@ -35,6 +35,12 @@ class Session {
     this.connection.onNotification('textDocument/publishDiagnostics', (params) => {
       this.waiters = this.waiters.filter((w) => !w(params));
     });
+    // the watches the server asks the editor for
+    this.registrations = [];
+    this.connection.onRequest('client/registerCapability', (params) => {
+      this.registrations.push(...params.registrations);
+      return null;
+    });
     this.connection.listen();
   }
 
@@ -46,11 +52,12 @@ class Session {
 
   uri(name) { return pathToFileURL(join(this.dir, name)).href; }
 
-  async initialize() {
+  // folders: the workspace folders inside the session's folder; the folder itself by default.
+  async initialize(folders = ['.']) {
     const result = await this.connection.sendRequest('initialize', {
       processId: process.pid,
       rootUri: pathToFileURL(this.dir).href,
-      workspaceFolders: [{ uri: pathToFileURL(this.dir).href, name: 'rules' }],
+      workspaceFolders: folders.map((f) => ({ uri: pathToFileURL(join(this.dir, f)).href, name: f })),
       capabilities: {
         textDocument: {
           synchronization: { dynamicRegistration: false },
@@ -67,7 +74,7 @@ class Session {
           codeLens: {},
           codeAction: { codeActionLiteralSupport: { codeActionKind: { valueSet: ['quickfix'] } } },
         },
-        workspace: { workspaceFolders: true },
+        workspace: { workspaceFolders: true, didChangeWatchedFiles: { dynamicRegistration: true } },
       },
     });
     this.capabilities = result.capabilities;
@@ -383,6 +390,52 @@ const scenarios = [
     },
   },
   {
+    name: 'workspace: two folders, a shared include shown in a program, rename across programs',
+    folders: ['one', 'two'],
+    files: {
+      'one/house.inc': 'constant PORCH = 2;\nvariable lit;\n',
+      'one/porch.rul': 'include house.inc\nif (module_point(1, PORCH, Is_on)) lit = 1;\n',
+      'one/away.rul': 'include house.inc\nvariable away;\nif (lit > 0) away = lit;\n',
+      'two/house.inc': 'variable pump;\n',
+      'two/garden.rul': 'include house.inc\nif (module_point(1, 3, Is_on)) pump = 1;\n',
+    },
+    async run(s) {
+      const inc = s.uri('one/house.inc');
+      const shown = s.diagnostics(inc);
+      s.open('one/house.inc', 'constant PORCH = 2;\nvariable lit;\n');
+      // shown in away.rul, the first program that reads it: PORCH alone is unused there
+      assert.deepEqual((await shown).map((d) => d.message), ['Constant "PORCH" defined, but not used']);
+      // the watch on the workspace's files is asked for once initialized
+      assert.ok(s.registrations.some((r) => r.method === 'workspace/didChangeWatchedFiles'));
+
+      const position = { ...doc(inc), position: at(1, 10) };
+      const edit = await s.request('textDocument/rename', { ...position, newName: 'glow' });
+      assert.deepEqual(Object.keys(edit.changes).sort(),
+        [inc, s.uri('one/away.rul'), s.uri('one/porch.rul')].sort());
+      assert.equal(edit.changes[s.uri('one/away.rul')].length, 2);
+      await assert.rejects(s.request('textDocument/rename', { ...position, newName: 'away' }),
+        (e) => e.code === -32803 && e.message === '"away" is declared already (away.rul, line 2)');
+      const refs = await s.request('textDocument/references', { ...position, context: { includeDeclaration: true } });
+      assert.equal(refs.length, 4);
+
+      // the second folder's program reads the include beside it
+      const garden = s.uri('two/garden.rul');
+      const clean = s.diagnostics(garden);
+      s.open('two/garden.rul', 'include house.inc\nif (module_point(1, 3, Is_on)) pump = 1;\n');
+      assert.deepEqual(await clean, []);
+      // the include changed on disk and saved
+      const broken = s.diagnostics(garden, (ds) => ds.length > 0);
+      s.write('two/house.inc', 'variable well;\n');
+      s.connection.sendNotification('textDocument/didSave', doc(s.uri('two/house.inc')));
+      assert.equal((await broken)[0].message, 'Symbol "pump" not previously defined');
+
+      const symbols = await s.request('workspace/symbol', { query: 'p' });
+      assert.deepEqual(symbols.map((x) => x.name).sort(), ['PORCH']);
+      const links = await s.request('textDocument/documentLink', doc(garden));
+      assert.deepEqual(links.map((l) => l.target), [s.uri('two/house.inc')]);
+    },
+  },
+  {
     name: 'semantic tokens: an alias is coloured as the word it stands for',
     async run(s) {
       const uri = s.open('alias.rul', [
@@ -522,7 +575,7 @@ for (const scenario of scenarios) {
   test(scenario.name, { skip, timeout: 2 * timeoutMs }, async () => {
     const session = new Session(scenario.files);
     try {
-      if (!scenario.raw) await session.initialize();
+      if (!scenario.raw) await session.initialize(scenario.folders);
       await scenario.run(session);
     } finally {
       await session.close();
