@@ -244,7 +244,7 @@ std::vector<std::shared_ptr<Analysis>> Server::programs_reading(const std::strin
   std::vector<std::shared_ptr<Analysis>> out;
   const OpenText text = open_text();
   for (const std::string& program : workspace_.programs_reading(path)) {
-    if (Document* open = documents_.find(convert_.uri(program)); open && open->path == program) {
+    if (Document* open = documents_.find_path(program)) {
       out.push_back(analysis_of(*open));
     } else if (auto source = text_of(program, text)) {
       out.push_back(std::make_shared<Analysis>(folder_of(program), program, std::move(source), text));
