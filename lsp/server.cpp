@@ -17,7 +17,8 @@ using proto::MessageType;
 using proto::RequestError;
 
 Server::Server(std::function<void(const std::string&)> send, ReadFile read_file)
-    : send_(std::move(send)), read_file_(std::move(read_file)), requests_([this](const std::string& uri) { return open(uri); }) {
+    : send_(std::move(send)), read_file_(std::move(read_file)), requests_([this](const std::string& uri) { return open(uri); }),
+      workspace_(read_file_) {
   requests_.add("initialize", [this](const json& p) { return json(initialize(p)); });
   requests_.add("shutdown", [this](const json&) {
     shut_down_ = true;
@@ -231,8 +232,9 @@ std::vector<proto::SymbolInformation> Server::declared_in_workspace() {
     auto it = declared_.find(program);
     if (it == declared_.end()) {
       std::vector<proto::SymbolInformation> names;
-      if (auto source = text_of(program, text))
-        names = declared_names(Analysis(folder_of(program), program, std::move(source), text), convert_);
+      if (auto source = text_of(program, text, read_file_))
+        names = declared_names(
+            Analysis(folder_of(program), program, std::move(source), text, rulc::kSourceChunk, read_file_), convert_);
       it = declared_.emplace(program, std::move(names)).first;
     }
     out.insert(out.end(), it->second.begin(), it->second.end());
@@ -246,8 +248,9 @@ std::vector<std::shared_ptr<Analysis>> Server::programs_reading(const std::strin
   for (const std::string& program : workspace_.programs_reading(path)) {
     if (Document* open = documents_.find_path(program)) {
       out.push_back(analysis_of(*open));
-    } else if (auto source = text_of(program, text)) {
-      out.push_back(std::make_shared<Analysis>(folder_of(program), program, std::move(source), text));
+    } else if (auto source = text_of(program, text, read_file_)) {
+      out.push_back(std::make_shared<Analysis>(folder_of(program), program, std::move(source), text,
+                                               rulc::kSourceChunk, read_file_));
     }
   }
   return out;
@@ -402,8 +405,8 @@ void Server::publish_in_context(Document& d, const std::string& program) {
   Document closed;
   if (open) {
     a = analysis_of(*open);
-  } else if (auto text = text_of(program, open_text())) {
-    a = std::make_shared<Analysis>(folder_of(program), program, text, open_text());
+  } else if (auto text = text_of(program, open_text(), read_file_)) {
+    a = std::make_shared<Analysis>(folder_of(program), program, text, open_text(), rulc::kSourceChunk, read_file_);
     closed.uri = convert_.uri(program);
     closed.path = program;
     closed.text = std::make_shared<std::string>(*text);

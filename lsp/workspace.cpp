@@ -15,17 +15,12 @@ bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '
 
 }  // namespace
 
-std::shared_ptr<const std::string> text_of(const std::string& path, const OpenText& open_text) {
+std::shared_ptr<const std::string> text_of(const std::string& path, const OpenText& open_text,
+                                           const ReadFile& read_file) {
   if (open_text)
     if (auto text = open_text(path)) return text;
-  if (!tarsel::os::is_regular_file(path)) return nullptr;
-  tarsel::os::InputFile file;
-  if (!file.open(path)) return nullptr;
-  auto text = std::make_shared<std::string>();
-  char chunk[1 << 14];
-  long long n;
-  while ((n = file.read(chunk, sizeof chunk)) > 0) text->append(chunk, static_cast<std::size_t>(n));
-  return n < 0 ? nullptr : text;
+  std::string error;
+  return read_file(path, error);
 }
 
 // Whether the word at offset at of its line stands outside a comment and a string: neither
@@ -81,7 +76,7 @@ const std::optional<std::vector<std::string>>& Workspace::names_of(const std::st
   auto it = names_.find(path);
   if (it == names_.end()) {
     std::optional<std::vector<std::string>> names;
-    if (const auto text = text_of(path, open_text)) names = included_names(*text);
+    if (const auto text = text_of(path, open_text, read_file_)) names = included_names(*text);
     it = names_.emplace(path, std::move(names)).first;
   }
   return it->second;
@@ -114,7 +109,7 @@ bool Workspace::in_a_folder(const std::string& path) const {
 void Workspace::refresh(const std::string& path, const OpenText& open_text) {
   names_.erase(path);
   const bool program = path.size() > 4 && path.compare(path.size() - 4, 4, ".rul") == 0 &&
-                       in_a_folder(path) && text_of(path, open_text);
+                       in_a_folder(path) && text_of(path, open_text, read_file_);
   if (program) programs_.insert(path);
   else if (programs_.erase(path)) reads_.erase(path);
   for (const std::string& p : programs_)

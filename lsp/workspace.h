@@ -15,9 +15,10 @@
 
 namespace rul_lsp {
 
-// The text of a file: the editor's where it is open, else what the disk holds; null when it
+// The text of a file: the editor's where it is open, else what read_file reads; null when it
 // cannot be read.
-std::shared_ptr<const std::string> text_of(const std::string& path, const OpenText& open_text);
+std::shared_ptr<const std::string> text_of(const std::string& path, const OpenText& open_text,
+                                           const ReadFile& read_file);
 
 // A file name after the word include, and the byte offset where it stands.
 struct IncludeName {
@@ -30,6 +31,8 @@ std::vector<std::string> included_names(std::string_view text);
 
 class Workspace {
  public:
+  // read_file reads the files no editor has open.
+  explicit Workspace(ReadFile read_file = read_from_disk) : read_file_(std::move(read_file)) {}
   // The folders, as paths; the programs are read again by scan.
   void set_folders(std::vector<std::string> folders) { folders_ = std::move(folders); }
   const std::vector<std::string>& folders() const { return folders_; }
@@ -56,6 +59,7 @@ class Workspace {
   void follow(const std::string& program, const OpenText& open_text);
   bool in_a_folder(const std::string& path) const;
 
+  ReadFile read_file_;
   std::vector<std::string> folders_;
   std::set<std::string> programs_;
   std::map<std::string, std::optional<std::vector<std::string>>> names_;  // by path
