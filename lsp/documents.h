@@ -20,6 +20,7 @@ struct Document {
   std::int64_t version = 0;
   std::shared_ptr<Analysis> analysis;  // of the text as it is now
   std::vector<std::string> published;  // URIs it published diagnostics on
+  std::string shown_in;  // the program whose reading of it it last showed, or none
 };
 
 class DocumentStore {

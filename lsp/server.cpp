@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "common/config.h"
 #include "lsp/diagnostics.h"
@@ -49,11 +51,15 @@ void Server::handle(std::string body, bool more_waiting) {
 }
 
 void Server::answer_queued() {
+  // each is answered with its own id as sent, then the message at hand gets back its own
+  const std::string at_hand = raw_id_;
   while (!queued_.empty()) {
     QueuedRequest q = std::move(queued_.front());
     queued_.pop_front();
+    raw_id_ = q.raw_id;
     request(q.id, q.method, q.params);
   }
+  raw_id_ = at_hand;
 }
 
 void Server::cancel(const json& params) {
@@ -61,7 +67,9 @@ void Server::cancel(const json& params) {
   if (!id) return;
   for (auto it = queued_.begin(); it != queued_.end(); ++it)
     if (it->id == *id) {
+      const std::string at_hand = std::exchange(raw_id_, it->raw_id);
       respond_error(it->id, ErrorCode::RequestCancelled, "the request was cancelled");
+      raw_id_ = at_hand;
       queued_.erase(it);
       return;
     }
@@ -92,7 +100,7 @@ void Server::dispatch(std::string body, bool more_waiting) {
     case proto::Incoming::Kind::Request:
       // a request waits while more messages do: one of them may cancel it
       if (more_waiting) {
-        queued_.push_back({std::move(in.id), std::move(in.method), std::move(in.params)});
+        queued_.push_back({std::move(in.id), std::move(in.method), std::move(in.params), raw_id_});
         break;
       }
       answer_queued();
@@ -311,7 +319,7 @@ void Server::did_close(const json& params) {
     }
     bool reads_cleared = false;
     for (const std::string& c : cleared) reads_cleared = reads_cleared || (other.analysis && other.analysis->reads(c));
-    if (reads_cleared || context_of(other.path)) publish(other);
+    if (reads_cleared || other.shown_in == path || context_of(other.path)) publish(other);
   }
 }
 
@@ -369,6 +377,7 @@ void Server::publish(Document& d) {
     publish_in_context(d, *program);
     return;
   }
+  d.shown_in.clear();
   auto by_uri = diagnostics_by_uri(OpenDocument{d, d.analysis, *d.analysis, convert_, &programs_});
   std::vector<std::string> published;
   for (auto& [uri, diagnostics] : by_uri) {
@@ -385,8 +394,13 @@ void Server::publish(Document& d) {
     if (std::find(published.begin(), published.end(), old) == published.end() && !open_elsewhere(old, d))
       notify("textDocument/publishDiagnostics", proto::PublishDiagnosticsParams{old, {}, std::nullopt});
   d.published = std::move(published);
-  for (auto& [uri, o] : documents_.all())
-    if (&o != &d && context_of(o.path) == d.path) publish_in_context(o, d.path);
+  // an open include shown in this program, or shown in it until now, is shown again
+  for (auto& [uri, o] : documents_.all()) {
+    if (&o == &d) continue;
+    const auto context = context_of(o.path);
+    if (context == d.path) publish_in_context(o, d.path);
+    else if (o.shown_in == d.path) publish(o);
+  }
 }
 
 std::optional<std::string> Server::context_of(const std::string& path) {
@@ -417,6 +431,7 @@ void Server::publish_in_context(Document& d, const std::string& program) {
     if (auto it = by_uri.find(d.uri); it != by_uri.end()) diagnostics = std::move(it->second);
   }
   notify("textDocument/publishDiagnostics", proto::PublishDiagnosticsParams{d.uri, std::move(diagnostics), d.version});
+  d.shown_in = program;
   for (const std::string& old : d.published)
     if (old != d.uri) notify("textDocument/publishDiagnostics", proto::PublishDiagnosticsParams{old, {}, std::nullopt});
   d.published = {d.uri};

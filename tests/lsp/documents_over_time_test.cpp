@@ -64,14 +64,14 @@ TEST_F(DocumentsOverTime, AnIncludeThatCouldNotBeReadCountsOnceItIsOpen) {
   EXPECT_EQ(client.diagnostics(main()), json::array());
 }
 
-TEST_F(DocumentsOverTime, AnOpenIncludeShowsItsOwnDiagnosticsAndTheDocumentAPointerToIt) {
-  // alone, the include lacks y; read by main, it lacks z
+TEST_F(DocumentsOverTime, AnOpenIncludeIsShownAsTheProgramReadingItSeesIt) {
+  // alone, the include would lack y; read by main, which declares y, it lacks z
   client.open(inc(), "if (y > 1) z = 1;\n");
   client.open(main(), "variable y;\ninclude inc.rul\n");
   const json own = client.diagnostics(inc());
   ASSERT_EQ(own.size(), 1u) << own;
-  EXPECT_EQ(own[0]["message"], "Symbol \"y\" not previously defined");
-  EXPECT_EQ(own[0]["range"], range(0, 4, 5));
+  EXPECT_EQ(own[0]["message"], "Symbol \"z\" not previously defined");
+  EXPECT_EQ(own[0]["range"], range(0, 11, 12));
 
   const json d = client.diagnostics(main());
   ASSERT_EQ(d.size(), 1u) << d;
@@ -83,23 +83,24 @@ TEST_F(DocumentsOverTime, AnOpenIncludeShowsItsOwnDiagnosticsAndTheDocumentAPoin
 
   // a change of the include keeps both
   client.change(inc(), json::array({{{"range", range(0, 16, 16)}, {"text", " "}}}));
-  EXPECT_EQ(client.diagnostics(inc())[0]["message"], "Symbol \"y\" not previously defined");
+  EXPECT_EQ(client.diagnostics(inc())[0]["message"], "Symbol \"z\" not previously defined");
   EXPECT_EQ(client.diagnostics(main())[0]["message"], "Symbol \"z\" not previously defined");
 }
 
-TEST_F(DocumentsOverTime, AnIncludeOpenedSinceKeepsItsOwnDiagnostics) {
-  // as main reads it, the include on disk lacks q; alone, as the editor has it, it lacks w
+TEST_F(DocumentsOverTime, AnIncludeNoProgramReadsAnyMoreIsShownAlone) {
+  // as main reads it, the include on disk lacks q; as the editor has it, main declares w
   dir.write("inc.rul", "if (q > 1) q = 1;\n");
-  const std::vector<std::string> own = {"Symbol \"w\" not previously defined"};
-  for (const char* then : {"", "main no longer includes it", "main is closed"}) {
+  const std::vector<std::string> alone = {"Symbol \"w\" not previously defined"};
+  for (const char* then : {"main no longer includes it", "main is closed"}) {
     client.open(main(), "variable w;\ninclude inc.rul\n");
     ASSERT_EQ(messages(inc()), std::vector<std::string>{"Symbol \"q\" not previously defined"});
     client.open(inc(), "if (w > 1) w = 1;\n");
-    EXPECT_EQ(messages(inc()), own) << then;
+    EXPECT_EQ(messages(inc()), std::vector<std::string>{}) << then;
     if (std::string(then) == "main is closed") close(main());
-    else if (*then) client.change(main(), json::array({{{"text", "variable w;\nif (w > 1) w = 2;\n"}}}));
-    EXPECT_EQ(messages(inc()), own) << then;
+    else client.change(main(), json::array({{{"text", "variable w;\nif (w > 1) w = 2;\n"}}}));
+    EXPECT_EQ(messages(inc()), alone) << then;
     close(inc());
+    if (std::string(then) != "main is closed") close(main());
   }
 }
 
@@ -124,30 +125,27 @@ TEST_F(DocumentsOverTime, TheIncludesRulesAndNamesStayOutOfTheDocumentsFeatures)
   // the include's rule and names sit on lines and columns the document also has
   dir.write("inc.rul", "variable x;\n\nif (x > 3) x = 4;\nif (x > 5) x = 6;\n");
   client.open(main(), "include inc.rul\nif (x > 1) x = 2;\n");
-  const json lenses = client.request("textDocument/codeLens", document(main()))["result"];
-  std::vector<std::pair<json, std::string>> shown;
-  for (const json& l : lenses) shown.emplace_back(l["range"], l["command"]["title"]);
-  // the total, at the top, and the document's one rule
-  ASSERT_EQ(shown.size(), 2u) << lenses;
-  EXPECT_EQ(shown[0].first["start"], (json{{"line", 0}, {"character", 0}}));
-  EXPECT_EQ(shown[1].first, range(1, 0, 2));
-
   json hints_params = document(main());
   hints_params["range"] = {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 9}, {"character", 0}}}};
   const json hints = client.request("textDocument/inlayHint", hints_params)["result"];
-  ASSERT_EQ(hints.size(), 1u) << hints;
-  EXPECT_EQ(hints[0]["position"], (json{{"line", 1}, {"character", 17}}));
+  // the total, at the end of the first line, and the document's one rule
+  ASSERT_EQ(hints.size(), 2u) << hints;
+  EXPECT_EQ(hints[0]["position"], (json{{"line", 0}, {"character", 15}}));
+  EXPECT_EQ(hints[1]["position"], (json{{"line", 1}, {"character", 17}}));
 
   // two uses of x on line 1, variables without modifiers; none of the include's
   const json tokens = client.request("textDocument/semanticTokens/full", document(main()))["result"]["data"];
   EXPECT_EQ(tokens, json::array({1, 4, 1, 2, 0, 0, 7, 1, 2, 0}));
 
-  // where the include's x stands on its line 0 and line 2, the document has none
+  // where the include's x stands on its line 0 and line 2, the document has none: on line 0
+  // its include name, which leads to the file itself
   for (auto [line, character] : {std::pair{0, 9}, std::pair{2, 4}}) {
     json at = document(main());
     at["position"] = {{"line", line}, {"character", character}};
     EXPECT_EQ(client.request("textDocument/hover", at)["result"], nullptr) << line << ":" << character;
-    EXPECT_EQ(client.request("textDocument/definition", at)["result"], nullptr) << line << ":" << character;
+    json want = nullptr;
+    if (line == 0) want = {{"uri", path_to_uri(inc())}, {"range", range(0, 0, 0)}};
+    EXPECT_EQ(client.request("textDocument/definition", at)["result"], want) << line << ":" << character;
   }
 }
 
