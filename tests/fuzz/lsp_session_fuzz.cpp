@@ -201,7 +201,7 @@ class Session {
         "textDocument/hover",          "textDocument/completion",    "textDocument/signatureHelp",
         "textDocument/definition",     "textDocument/references",    "textDocument/prepareRename",
         "textDocument/rename",         "textDocument/documentSymbol", "textDocument/semanticTokens/full",
-        "textDocument/codeLens",       "textDocument/inlayHint",
+        "textDocument/documentHighlight", "textDocument/inlayHint",
     };
     static const char* const kNames[] = {"n", "x", "level", "if", "2a", "a b"};
     const std::string method = kMethods[in.next() % std::size(kMethods)];
@@ -257,8 +257,8 @@ class Session {
       const json& data = result["data"];
       if (!data.is_array() || data.size() % 5 != 0) fail("semantic tokens", result);
       each(data, [](const json& n) { return n.is_number_unsigned(); });
-    } else if (method == "textDocument/codeLens") {
-      each(result, [](const json& l) { return is_range(l["range"]) && l["command"]["title"].is_string(); });
+    } else if (method == "textDocument/documentHighlight") {
+      if (!result.is_null()) each(result, [](const json& h) { return is_range(h["range"]); });
     } else if (method == "textDocument/inlayHint") {
       each(result, [](const json& h) { return is_position(h["position"]) && h["label"].is_string(); });
     }
@@ -372,6 +372,11 @@ class Session {
       for (const char* device : {"/dev", "/proc", "/sys"})
         for (const Doc& o : docs_)
           if (o.open && o.text.find(device) != std::string::npos) return;
+      // a file another program may read is shown as that program sees it, not compiled alone
+      bool read_elsewhere = false;
+      for (const Doc& o : docs_)
+        read_elsewhere = read_elsewhere || (&o != &d && o.text.find(d.name) != std::string::npos);
+      if (read_elsewhere) continue;
       const auto it = published_.find(d.uri);
       if (it == published_.end()) fail("no diagnostics for " + d.name, d.text);
       const json& params = it->second;

@@ -34,15 +34,22 @@ TEST_F(Edges, AFileWithoutAFinalLineFeed) {
   const json hints = client.request("textDocument/inlayHint",
                                     {{"textDocument", document()["textDocument"]},
                                      {"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 1}, {"character", 17}}}}}})["result"];
-  ASSERT_EQ(hints.size(), 1u) << hints;
-  EXPECT_EQ(hints[0]["position"], (json{{"line", 1}, {"character", 17}}));
+  // the program's total at the end of the first line, the rule's count at the end of its own
+  ASSERT_EQ(hints.size(), 2u) << hints;
+  EXPECT_EQ(hints[0]["position"], (json{{"line", 0}, {"character", 11}}));
+  EXPECT_EQ(hints[0]["label"], "3 of 2048 records");
+  EXPECT_EQ(hints[1]["position"], (json{{"line", 1}, {"character", 17}}));
   // the last name, up to the end of the text
   EXPECT_EQ(client.request("textDocument/references", at(1, 12))["result"],
             json::array({location(main(), range(1, 4, 5)), location(main(), range(1, 11, 12))}));
   // typing at the very end
   client.change(main(), json::array({{{"range", range(1, 17, 17)}, {"text", "\nif (x > 2) x = 3;"}}}));
   EXPECT_EQ(client.diagnostics(main()), json::array());
-  EXPECT_EQ(client.request("textDocument/codeLens", document())["result"].size(), 3u);
+  EXPECT_EQ(client.request("textDocument/inlayHint",
+                           {{"textDocument", document()["textDocument"]},
+                            {"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 3}, {"character", 0}}}}}})["result"]
+                .size(),
+            3u);
 }
 
 // rulc names the line it read up to: at the end of the text, that counts the last line feed.
@@ -148,10 +155,13 @@ TEST_F(Edges, ADocumentThatIncludesItselfIsPlacedOnce) {
   EXPECT_EQ(symbols[0]["name"], "x");
   EXPECT_EQ(symbols[0]["range"]["end"], (json{{"line", 1}, {"character", 0}}));
   EXPECT_EQ(symbols[1]["name"], "if (x > 1)");
-  const json lenses = client.request("textDocument/codeLens", document())["result"];
-  ASSERT_EQ(lenses.size(), 1u) << lenses;
-  EXPECT_EQ(lenses[0]["range"], range(1, 0, 2));
-  EXPECT_EQ(lenses[0]["command"]["title"], "2 records");
+  const json hints = client.request("textDocument/inlayHint",
+                                    {{"textDocument", document()["textDocument"]},
+                                     {"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 3}, {"character", 0}}}}}})["result"];
+  std::vector<json> rules;
+  for (const json& h : hints)
+    if (h["label"] == "2 records") rules.push_back(h["position"]);
+  EXPECT_EQ(rules, std::vector<json>{(json{{"line", 1}, {"character", 17}})}) << hints;
 }
 
 }  // namespace

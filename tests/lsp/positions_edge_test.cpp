@@ -70,19 +70,17 @@ TEST_P(PositionsAfterWideCharacters, RequestsFindTheNameTheClientPointsAt) {
                                {{"uri", path_to_uri(main())}, {"range", range(1, c.second_x, c.second_x + 1)}}}));
 }
 
-TEST_P(PositionsAfterWideCharacters, LensesHintsAndTokensAfterTheCharacters) {
+TEST_P(PositionsAfterWideCharacters, HintsAndTokensAfterTheCharacters) {
   const Columns& c = GetParam();
   client.open(main(), "variable x;\n" + kLine1 + "x = 2;\n");
   const json doc = {{"textDocument", {{"uri", path_to_uri(main())}}}};
-  const json lenses = client.request("textDocument/codeLens", doc)["result"];
-  ASSERT_EQ(lenses.size(), 2u) << lenses;
-  EXPECT_EQ(lenses[1]["range"], range(1, c.if_at, c.if_at + 2));
-
   json hints_params = doc;
   hints_params["range"] = {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 2}, {"character", 0}}}};
   const json hints = client.request("textDocument/inlayHint", hints_params)["result"];
-  ASSERT_EQ(hints.size(), 1u) << hints;
-  EXPECT_EQ(hints[0]["position"], (json{{"line", 1}, {"character", c.line_end}}));
+  // the program's total after the first line, the rule's count after the wide characters
+  ASSERT_EQ(hints.size(), 2u) << hints;
+  EXPECT_EQ(hints[0]["position"], (json{{"line", 0}, {"character", 11}}));
+  EXPECT_EQ(hints[1]["position"], (json{{"line", 1}, {"character", c.line_end}}));
 
   // x declared; S a string constant declared (readonly); the two uses of x
   const json tokens = client.request("textDocument/semanticTokens/full", doc)["result"]["data"];

@@ -115,24 +115,24 @@ TEST_F(ProtocolSession, AfterShutdownRequestsAreRefusedAndNotificationsDropped) 
   EXPECT_EQ(client.server().exit_status(), 0);
 }
 
-TEST(ProtocolFolders, AnEmptyListOfWorkspaceFoldersLeavesTheRootUri) {
-  // the include file is in the workspace, the document in a folder below it
+TEST(ProtocolFolders, IncludesAreReadInTheProgramsFolderWhateverTheFoldersSay) {
+  // the workspace's own inc.rul lacks x; the one beside the document, in a folder below, has it
   tarsel::testing::ScratchDir dir;
-  dir.write("inc.rul", "variable x;\n");
+  dir.write("inc.rul", "variable y;\n");
   std::filesystem::create_directory(dir.path() / "sub");
+  tarsel::testing::write_file(dir.path() / "sub" / "inc.rul", "variable x;\n");
   const std::string main = (dir.path() / "sub" / "main.rul").string();
   const json root = path_to_uri(dir.path().string());
   const json sub = path_to_uri((dir.path() / "sub").string());
   struct Case {
     const char* what;
     json params;
-    bool found;
   };
   for (const Case& c : {
-           Case{"empty folders, a root", {{"workspaceFolders", json::array()}, {"rootUri", root}}, true},
-           Case{"null folders, a root", {{"workspaceFolders", nullptr}, {"rootUri", root}}, true},
-           Case{"a folder before the root", {{"workspaceFolders", {{{"uri", root}, {"name", "w"}}}}, {"rootUri", sub}}, true},
-           Case{"empty folders and nothing else: the document's own folder", {{"workspaceFolders", json::array()}}, false},
+           Case{"empty folders, a root", {{"workspaceFolders", json::array()}, {"rootUri", root}}},
+           Case{"null folders, a root", {{"workspaceFolders", nullptr}, {"rootUri", root}}},
+           Case{"a folder before the root", {{"workspaceFolders", {{{"uri", root}, {"name", "w"}}}}, {"rootUri", sub}}},
+           Case{"empty folders and nothing else", {{"workspaceFolders", json::array()}}},
        }) {
     Client client;
     json params = c.params;
@@ -140,13 +140,7 @@ TEST(ProtocolFolders, AnEmptyListOfWorkspaceFoldersLeavesTheRootUri) {
     ASSERT_TRUE(client.request("initialize", params).contains("result")) << c.what;
     client.notify("initialized");
     client.open(main, "include inc.rul\nif (x > 1) x = 2;\n");
-    const json d = client.diagnostics(main);
-    if (c.found) {
-      EXPECT_EQ(d, json::array()) << c.what;
-    } else {
-      ASSERT_EQ(d.size(), 1u) << c.what << d;
-      EXPECT_EQ(d[0]["message"], "Can't open inc.rul\nNo such file or directory") << c.what;
-    }
+    EXPECT_EQ(client.diagnostics(main), json::array()) << c.what;
   }
 }
 

@@ -67,22 +67,22 @@ TEST(Uris, AnEscapeThatIsNoneStaysAsItIs) {
             "variable `x`, number 0\n\ndefined in 100%zz.rul, line 1");
 }
 
-TEST(Uris, ADocumentOutsideTheWorkspaceReadsIncludesFromTheWorkspace) {
+TEST(Uris, ADocumentOutsideTheWorkspaceReadsIncludesFromItsOwnFolder) {
   tarsel::testing::ScratchDir dir;
   // the workspace w; the document in w2, whose name begins as the folder's does
   std::filesystem::create_directory(dir.path() / "w");
   std::filesystem::create_directory(dir.path() / "w2");
-  tarsel::testing::write_file(dir.path() / "w" / "inc.rul", "variable x;\n");
-  tarsel::testing::write_file(dir.path() / "w2" / "inc.rul", "variable y;\n");
+  tarsel::testing::write_file(dir.path() / "w" / "inc.rul", "variable y;\n");
+  tarsel::testing::write_file(dir.path() / "w2" / "inc.rul", "variable x;\n");
   Client client;
   client.initialize((dir.path() / "w").string());
   const std::string main = (dir.path() / "w2" / "main.rul").string();
   client.open(main, "include inc.rul\nvariable z;\nif (x > 1) z = 2;\n");
   EXPECT_EQ(client.diagnostics(main), json::array());
   const std::string uri = path_to_uri(main);
+  // named as rulc, run in the document's folder, names them
   EXPECT_EQ(hover_at(client, uri, 2, 4)["result"]["contents"]["value"], "variable `x`, number 0\n\ndefined in inc.rul, line 1");
-  // the document itself is named in full: it lies in no folder rulc would run in
-  EXPECT_EQ(hover_at(client, uri, 2, 11)["result"]["contents"]["value"], "variable `z`, number 1\n\ndefined in " + main + ", line 2");
+  EXPECT_EQ(hover_at(client, uri, 2, 11)["result"]["contents"]["value"], "variable `z`, number 1\n\ndefined in main.rul, line 2");
 }
 
 }  // namespace
