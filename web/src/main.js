@@ -676,25 +676,28 @@ async function showBudgets() {
   if (!view || !client.connected) return;
   const name = shown;
   const at = view.state;
-  let lenses;
+  const doc = at.doc;
+  let hints;
   try {
-    lenses = await client.request("textDocument/codeLens", { textDocument: { uri: uriOf(name) } });
+    const end = { line: doc.lines, character: 0 };
+    hints = await client.request("textDocument/inlayHint",
+      { textDocument: { uri: uriOf(name) }, range: { start: { line: 0, character: 0 }, end } });
   } catch {
     return;
   }
   if (name !== shown || view.state !== at) return;
-  const doc = at.doc;
   const widgets = [];
   let total = "";
-  for (const { range, command } of lenses ?? []) {
-    if (/ of \d+ records$|^more than /.test(command.title) && range.start.line === 0 && range.start.character === 0 && !total) {
-      total = command.title;
+  for (const { position, label } of hints ?? []) {
+    // the program's total stands after the first line, before any rule's own count
+    if (/ of \d+ records$|^more than /.test(label) && position.line === 0 && !total) {
+      total = label;
       continue;
     }
-    if (range.start.line >= doc.lines) continue;
-    const line = doc.line(range.start.line + 1);
+    if (position.line >= doc.lines) continue;
+    const line = doc.line(position.line + 1);
     // drawn by the style sheet after the line, so that it is not part of the line's text
-    widgets.push(Decoration.line({ class: "rule-budget", attributes: { "data-budget": command.title } }).range(line.from));
+    widgets.push(Decoration.line({ class: "rule-budget", attributes: { "data-budget": label } }).range(line.from));
   }
   view.dispatch({ effects: setBudgets.of(Decoration.set(widgets, true)) });
   $("server-budget").textContent = total ? `${name}: ${total}` : "";
