@@ -20,14 +20,6 @@ namespace {
 using proto::CompletionItem;
 using Kind = proto::CompletionItemKind;
 
-bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
-  if (prefix.size() > s.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
-}
-
 // The entries of a statement word for a place: its condition or its action.
 std::vector<const StatementEntry*> entries_for(std::string_view word, bool condition) {
   std::vector<const StatementEntry*> out;

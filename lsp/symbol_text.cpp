@@ -1,7 +1,17 @@
-// A macro's signature from its parameters' symbols.
+// How the features write what the compiler knows of a name, and match what was typed.
 #include "lsp/symbol_text.h"
 
+#include <cctype>
+
 namespace rul_lsp {
+
+bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
+  if (prefix.size() > s.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
+}
 
 const char* type_name(rulc::ParamType t) {
   switch (t) {

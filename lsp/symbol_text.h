@@ -4,12 +4,17 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/rulc.h"
 #include "lsp/analysis.h"
 
 namespace rul_lsp {
+
+// Whether a name begins with what was typed, in either case: how completion and the
+// workspace's names are filtered.
+bool starts_with_ignoring_case(std::string_view s, std::string_view prefix);
 
 // "number", "string" or "variable".
 const char* type_name(rulc::ParamType t);

@@ -4,17 +4,10 @@
 #include <tuple>
 
 #include "lsp/features.h"
+#include "lsp/symbol_text.h"
 
 namespace rul_lsp {
 namespace {
-
-bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
-  if (prefix.size() > s.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
-}
 
 proto::SymbolKind kind_of(const rulc::Symbol& s) {
   switch (s.stype) {
