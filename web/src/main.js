@@ -587,8 +587,8 @@ const pageOfTabs = {
     showTab(name);
     return view;
   },
-  update: (name, spec) => {
-    states.set(name, states.get(name).update(spec).state);
+  update: (name, transaction) => {
+    states.set(name, states.get(name).update(transaction).state);
     syncSoon();
     saveSoon();
     if (work.live) compileSoon();

@@ -24,7 +24,7 @@ class TabFile {
 }
 
 // page: { docOf(name), viewOf(name) (the view when it shows that tab, else null),
-//         show(name) (shows the tab, giving its view), update(name, spec) (a change of a tab
+//         show(name) (shows the tab, giving its view), update(name, transaction) (a change of a tab
 //         the view does not show) }
 export class PageWorkspace extends Workspace {
   constructor(client, page) {
