@@ -246,6 +246,50 @@ test("go to definition opens the include's tab at the declaration", async () => 
   assert.equal(line, "constant HALL = 2;");
 });
 
+// Where the cursor is, once the editor has put it in the page: its line's text and column,
+// and whether the editor has the keys.
+const cursor = () => page.waitForFunction(() => {
+  const selection = document.getSelection();
+  const node = selection.focusNode;
+  const line = node && (node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement).closest(".cm-line");
+  if (!line) return null;
+  const before = document.createRange();
+  before.setStart(line, 0);
+  before.setEnd(node, selection.focusOffset);
+  return { line: line.textContent, column: before.toString().length,
+           focused: document.activeElement.classList.contains("cm-content") };
+}, { timeout: 10000 }).then((h) => h.jsonValue());
+
+const outlineTexts = () => page.$$eval("#outline [role=option]", (rows) => rows.map((r) => r.textContent));
+
+test("the outline lists the declarations and rules, goes to them, and follows an edit", async () => {
+  await open({ "porch.rul": 'constant PORCH = 1;\nvariable count;\ntimer (2) dim;\n' +
+    "macro blink(number lamp) {\n    module_point(lamp, 2, Turns_on);\n}\n" +
+    'if (time_of_day = "17:30" && count > 2) blink(PORCH);\n' +
+    "if (module_point(4, 1, Turns_on) || count = 1) {\n    count = 0;\n    dim = 30;\n}\n" });
+  await page.click("#outline-box summary");
+  await page.waitForFunction(() => document.querySelectorAll("#outline [role=option]").length > 0);
+  // a rule is named by its first condition, up to the first && or || outside parentheses
+  assert.deepEqual(await outlineTexts(), ["constant PORCH", "variable count", "timer dim", "macro blink",
+                                          'if (time_of_day = "17:30")', "if (module_point(4, 1, Turns_on))"]);
+  await page.click("#outline ::-p-text(if (module_point)");
+  assert.deepEqual(await cursor(), { line: "if (module_point(4, 1, Turns_on) || count = 1) {", column: 0, focused: true });
+  // by the keys: the second entry, on the declared name
+  await page.focus("#outline");
+  await page.keyboard.press("Home");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("Enter");
+  assert.deepEqual(await cursor(), { line: "variable count;", column: 9, focused: true });
+
+  await page.keyboard.down("Control");
+  await page.keyboard.press("End");
+  await page.keyboard.up("Control");
+  await type("variable extra;");
+  await page.waitForFunction(() => [...document.querySelectorAll("#outline [role=option]")].at(-1)?.textContent === "variable extra");
+  assert.equal((await outlineTexts()).length, 7);
+  assert.deepEqual(problems, []);
+});
+
 test("the record budget follows the rules as they are written", async () => {
   await open({ "porch.rul": porch });
   const first = await page.$eval("#server-budget", (b) => b.textContent);

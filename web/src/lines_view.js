@@ -24,8 +24,14 @@ export class LinesView {
 
   // The text, whose last line ends in a newline or not.
   setText(text) {
-    this.lines = text === "" ? [] : text.split("\n");
-    if (this.lines.at(-1) === "") this.lines.pop();
+    const lines = text === "" ? [] : text.split("\n");
+    if (lines.at(-1) === "") lines.pop();
+    this.setLines(lines);
+  }
+
+  // The lines, each without its newline.
+  setLines(lines) {
+    this.lines = lines;
     let widest = 0;
     for (const line of this.lines) widest = Math.max(widest, line.length);
     this.spacer.style.width = `calc(${widest}ch + 1em)`;

@@ -15,6 +15,7 @@ import { kEndOfProgramCode, kEndOfProgramSubcode, kInstructionSize, kRecordCount
 import { rulLanguage } from "./highlight.js";
 import { LinesView } from "./lines_view.js";
 import { WorkerTransport, loadServerWorker } from "./lsp_transport.js";
+import { OutlinePanel } from "./outline_panel.js";
 import { PageWorkspace, nameOf, uriOf } from "./page_workspace.js";
 import { SHARE_LIMIT, sessionOf, shareFragment, zipOf } from "./session_files.js";
 import { Tools } from "./tools_client.js";
@@ -248,7 +249,7 @@ function showTab(name) {
   shown = name;
   renderTabs();
   saveSoon();
-  budgetSoon();
+  fromServerSoon();
 }
 
 function setFileText(name, text) {
@@ -603,7 +604,7 @@ function onServerDiagnostics(_, { uri, version, diagnostics }) {
   serverMarks.set(name, diagnostics);
   if (view && name === shown) {
     view.plugin(visibleMarks)?.refresh(view);
-    budgetSoon();
+    fromServerSoon();
   }
   return true;
 }
@@ -652,6 +653,26 @@ async function startServer() {
   } catch (error) {
     $("server-note").textContent = `The language server did not start: ${error.message}`;
   }
+}
+
+// The server's answer about the shown tab, as its text is now; null without a server.
+async function askAboutShown(method) {
+  if (!view || !client.connected) return null;
+  client.sync();
+  return client.request(method, { textDocument: { uri: uriOf(shown) } });
+}
+
+const aboutShown = {
+  view: () => view,
+  name: () => shown,
+  ask: askAboutShown,
+};
+let outline = null;
+
+// What the page draws from the server's reading of the shown tab, once it has read it.
+function fromServerSoon() {
+  budgetSoon();
+  outline?.refreshSoon();
 }
 
 // The record budget as the server counts it: each rule's records at the end of its line,
@@ -1119,6 +1140,7 @@ let symbolsView;
 async function start() {
   listingView = new LinesView($("listing"), { onRow: dressRecord });
   symbolsView = new LinesView($("symbols"));
+  outline = new OutlinePanel($("outline-box"), $("outline"), $("outline-note"), aboutShown);
   $("listing").onclick = (event) => {
     const row = event.target.closest(".lines-row");
     const place = row && placeOfRow(Number(row.dataset.index));
