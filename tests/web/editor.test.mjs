@@ -290,6 +290,38 @@ test("the outline lists the declarations and rules, goes to them, and follows an
   assert.deepEqual(problems, []);
 });
 
+test("semantic colouring tells a constant, a variable, a macro and an alias apart", async () => {
+  await open({ "porch.rul": 'alias switch = "module_point";\nconstant PORCH = 1;\nvariable count;\n' +
+    "macro blink(number lamp) {\n    module_point(lamp, 2, Turns_on);\n}\n" +
+    "if (count = 1) blink(PORCH);\nif (count = 2) switch(PORCH, 3, Turns_off);\n" });
+  await page.waitForSelector(".cm-content .sem-number");
+  // the semantic classes about a word where it is used, and its colour as drawn
+  const word = (w, nth) => page.evaluate((text, n) => {
+    const walker = document.createTreeWalker(document.querySelector(".cm-content"), NodeFilter.SHOW_TEXT);
+    for (let node; (node = walker.nextNode()); ) {
+      if (node.data.trim() !== text || n-- > 0) continue;
+      const classes = [];
+      for (let e = node.parentElement; !e.classList.contains("cm-line"); e = e.parentElement)
+        classes.push(...[...e.classList].filter((c) => c.startsWith("sem-")));
+      return { classes: classes.sort(), colour: getComputedStyle(node.parentElement).color };
+    }
+    return null;
+  }, w, nth);
+  const constant = await word("PORCH", 1);
+  const variable = await word("count", 1);
+  const macro = await word("blink", 1);
+  const alias = await word("switch", 1);
+  assert.deepEqual(constant.classes, ["sem-number", "sem-readonly"]);
+  assert.deepEqual(variable.classes, ["sem-variable"]);
+  assert.deepEqual(macro.classes, ["sem-macro"]);
+  // an alias is coloured as the statement word it stands for, a constant as a number
+  assert.deepEqual(alias.classes, ["sem-function"]);
+  assert.equal(alias.colour, (await word("module_point", 0)).colour);
+  assert.equal(constant.colour, (await word("3", 0)).colour);
+  assert.equal(new Set([constant.colour, variable.colour, macro.colour, alias.colour]).size, 4);
+  assert.deepEqual(problems, []);
+});
+
 test("the record budget follows the rules as they are written", async () => {
   await open({ "porch.rul": porch });
   const first = await page.$eval("#server-budget", (b) => b.textContent);

@@ -17,6 +17,7 @@ import { LinesView } from "./lines_view.js";
 import { WorkerTransport, loadServerWorker } from "./lsp_transport.js";
 import { OutlinePanel } from "./outline_panel.js";
 import { PageWorkspace, nameOf, uriOf } from "./page_workspace.js";
+import { SemanticColouring, semanticColouring } from "./semantic_colouring.js";
 import { SHARE_LIMIT, sessionOf, shareFragment, zipOf } from "./session_files.js";
 import { Tools } from "./tools_client.js";
 
@@ -194,6 +195,7 @@ function editorState(text, name) {
       visibleMarks,
       serverPlugin.of(client.plugin(uriOf(name))),
       ruleBudgets,
+      semanticColouring,
       themeNow(),
       // a tab stop of its own, which the checkers of accessibility count as one
       EditorView.contentAttributes.of({ "aria-label": "Text of the file", tabindex: "0" }),
@@ -666,12 +668,15 @@ const aboutShown = {
   view: () => view,
   name: () => shown,
   ask: askAboutShown,
+  legend: () => client.serverCapabilities?.semanticTokensProvider?.legend ?? null,
 };
+const colouring = new SemanticColouring(aboutShown);
 let outline = null;
 
 // What the page draws from the server's reading of the shown tab, once it has read it.
 function fromServerSoon() {
   budgetSoon();
+  colouring.refreshSoon();
   outline?.refreshSoon();
 }
 
@@ -696,8 +701,7 @@ function budgetSoon() {
 async function showBudgets() {
   if (!view || !client.connected) return;
   const name = shown;
-  const at = view.state;
-  const doc = at.doc;
+  const doc = view.state.doc;
   let hints;
   try {
     const end = { line: doc.lines, character: 0 };
@@ -706,7 +710,8 @@ async function showBudgets() {
   } catch {
     return;
   }
-  if (name !== shown || view.state !== at) return;
+  // the names' colours may have come meanwhile: only a change of the text makes it stale
+  if (name !== shown || view.state.doc !== doc) return;
   const widgets = [];
   let total = "";
   for (const { position, label } of hints ?? []) {
