@@ -583,6 +583,19 @@ test("the listing is linked to the source, and the dark theme follows the system
     assert.ok(await dark("body"), "the page dark");
     assert.ok(await dark(".cm-editor"), "the editor dark");
     assert.ok(await dark("#listing"), "the listing dark");
+    // a comment on the line of the cursor, where the background is lighter, is still readable
+    await page.focus(".cm-content");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("Home");
+    await page.keyboard.up("Control");
+    assert.match(await page.$eval(".cm-activeLine", (l) => l.textContent), /^# /);
+    if (!(await page.evaluate(() => "axe" in window))) {
+      await page.addScriptTag({ content: fs.readFileSync(path.join(nodeModules, "axe-core", "axe.min.js"), "utf8") });
+    }
+    const found = await page.evaluate(async () => (await window.axe.run(document)).violations
+      .filter((v) => v.impact === "serious" || v.impact === "critical")
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+    assert.deepEqual(found, []);
   } finally {
     await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
   }

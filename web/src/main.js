@@ -147,7 +147,7 @@ function loadExampleInto(target, name) {
 const darkQuery = window.matchMedia("(prefers-color-scheme: dark)");
 const darkColours = HighlightStyle.define([
   { tag: [tags.controlKeyword, tags.definitionKeyword, tags.moduleKeyword], color: "#ff7b72" },
-  { tag: tags.lineComment, color: "#8b949e", fontStyle: "italic" },
+  { tag: tags.lineComment, color: "#98a1ab", fontStyle: "italic" },
   { tag: [tags.string, tags.special(tags.string)], color: "#a5d6ff" },
   { tag: tags.number, color: "#79c0ff" },
   { tag: [tags.function(tags.variableName), tags.constant(tags.variableName)], color: "#d2a8ff" },
@@ -156,7 +156,7 @@ const darkColours = HighlightStyle.define([
 const darkTheme = [
   EditorView.theme({
     "&": { color: "#ddd", backgroundColor: "#23262b" },
-    ".cm-gutters": { backgroundColor: "#1f2227", color: "#8b949e", borderColor: "#444" },
+    ".cm-gutters": { backgroundColor: "#1f2227", color: "#98a1ab", borderColor: "#444" },
     ".cm-activeLine": { backgroundColor: "#2c3036" },
     ".cm-activeLineGutter": { backgroundColor: "#2c3036" },
     "&.cm-focused .cm-cursor": { borderLeftColor: "#eee" },
