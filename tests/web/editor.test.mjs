@@ -350,14 +350,61 @@ async function setText(text) {
   await page.evaluate((t) => document.execCommand("insertText", false, t), text);
 }
 
-test("a 5 MB source, a NUL and an include of itself leave the page usable", async () => {
+// A user's paste, which the editor takes from the event; a script's execCommand of a text this
+// large would spend minutes in the browser's own editing.
+async function paste(text) {
+  await page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", t);
+    document.querySelector(".cm-content").dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+async function pressWith(modifier, key) {
+  await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  await page.keyboard.up(modifier);
+}
+
+// Makes the first rule of the text, "if (x = 1) x = 2;" on its second line, assign a name
+// not declared, and waits for the server's mark on that name.
+async function breakFirstRule(name) {
+  await page.focus(".cm-content");
+  await pressWith("Control", "Home");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("End");
+  await page.keyboard.press("Backspace");
+  await page.keyboard.press("Backspace");
+  await type(`${name};`);
+  await page.waitForFunction((w) => [...document.querySelectorAll(".cm-lintRange-error")].some((m) => m.textContent === w),
+                             { timeout: 60000 }, name);
+}
+
+test("a 5 MB source, opened or pasted, a NUL and an include of itself leave the page usable", async () => {
   await open({ "porch.rul": porch });
-  // the large one opened from disk, as it would come
-  const big = path.join(work, "big.rul");
-  fs.writeFileSync(big, "variable x;\n" + "if (x = 1) x = 2;\n".repeat(5e6 / 18));
-  await (await page.$("#open-image")).uploadFile(big);
+  const big = "variable x;\n" + "if (x = 1) x = 2;\n".repeat(5e6 / 18);
+  // opened from disk, then edited
+  const file = path.join(work, "big.rul");
+  fs.writeFileSync(file, big);
+  await (await page.$("#open-image")).uploadFile(file);
   await page.waitForFunction(() => document.querySelector('.tab[aria-selected="true"]').dataset.name === "big.rul", { timeout: 60000 });
+  await breakFirstRule("FAR");
+
+  // pasted before porch.rul's text, then edited; the page's compile of the whole text stops
+  // at the same name, long before the records run out
   await page.click('.tab[data-name="porch.rul"]');
+  await page.focus(".cm-content");
+  await pressWith("Control", "Home");
+  await paste(big);
+  const runs = Number(await page.$eval("#status", (s) => s.dataset.runs));
+  await breakFirstRule("NEAR");
+  await page.waitForFunction((n) => {
+    const s = document.getElementById("status");
+    return Number(s.dataset.runs) > n && s.dataset.state !== "running" && s.dataset.status !== "15";
+  }, { timeout: 60000 }, runs);
+  assert.equal(await page.$eval("#status", (s) => s.dataset.status), "11");
+  assert.match(await page.$eval("#messages", (m) => m.textContent), /^porch\.rul\(2\): FATAL: /);
+
   for (const text of ["variable x;\0\nif (x = 1) x = 2;\n", "include porch.rul\n", porch]) {
     await setText(text);
     // the server still answers: a fresh error is marked on its token
