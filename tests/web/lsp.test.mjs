@@ -321,13 +321,18 @@ test("a server that hangs is started again with the documents as edited, and say
   // an edit after é, whose UTF-16 column is not its byte column
   c.notify(open("porch.rul", "# café x\nvariable x;\n"));
   c.notify(change("porch.rul", 2, [{ range: { start: at(0, 7), end: at(0, 8) }, text: "\ntimer t;" }]));
+  // then one across two lines that puts many in their place
+  const many = Array.from({ length: 1200 }, (_, i) => `constant y${i} = 1;\n`).join("");
+  c.notify(change("porch.rul", 3, [{ range: { start: at(1, 6), end: at(2, 9) }, text: `t;\n${many}variable ` }]));
   const answer = await init;
   assert.equal(answer.error?.code, -32803, "the waiting request fails");
   assert.equal(restarts.length, 1);
   assert.match(restarts[0], /initialize/);
-  // the new server has the document as edited: "# café ", "timer t;", "variable x;"
+  // the new server has the document as edited: "# café ", "timer t;", "constant y0 = 1;" to
+  // "constant y1199 = 1;", "variable x;"
   const { result } = await c.request("textDocument/documentSymbol", doc("porch.rul"));
-  assert.deepEqual(result.map((s) => [s.name, s.range.start.line]), [["t", 1], ["x", 2]]);
+  const ys = Array.from({ length: 1200 }, (_, i) => [`y${i}`, i + 2]);
+  assert.deepEqual(result.map((s) => [s.name, s.range.start.line]), [["t", 1], ...ys, ["x", 1202]]);
   assert.equal(restartNotices(c).length, 1);
   transport.worker.terminate();
 });

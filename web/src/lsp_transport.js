@@ -8,23 +8,40 @@
 const RequestFailed = -32803;
 const Warning = 2;
 
-// The UTF-16 offset in text of an LSP position, counted in the agreed encoding's units.
-function offsetAt(text, { line, character }, encoding) {
-  let at = 0;
-  for (let l = 0; l < line; l++) {
-    const next = text.indexOf("\n", at);
-    if (next < 0) return text.length;
-    at = next + 1;
+// A document's text as its lines, so that an edit costs the lines it touches: a pasted text
+// of megabytes would otherwise be searched for line ends at every key typed after it.
+class Lines {
+  constructor(text) {
+    this.lines = text.split("\n");
   }
-  let end = text.indexOf("\n", at);
-  if (end < 0) end = text.length;
-  if (encoding === "utf-16") return Math.min(at + character, end);
-  for (let units = 0; at < end && units < character; ) {
-    const code = text.codePointAt(at);
-    units += encoding === "utf-32" ? 1 : code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-    at += code > 0xffff ? 2 : 1;
+
+  // The line and UTF-16 column of an LSP position, counted in the agreed encoding's units; a
+  // position past the end is the end.
+  place({ line, character }, encoding) {
+    if (line >= this.lines.length) return [this.lines.length - 1, this.lines.at(-1).length];
+    const text = this.lines[line];
+    if (encoding === "utf-16") return [line, Math.min(character, text.length)];
+    let at = 0;
+    for (let units = 0; at < text.length && units < character; ) {
+      const code = text.codePointAt(at);
+      units += encoding === "utf-32" ? 1 : code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+      at += code > 0xffff ? 2 : 1;
+    }
+    return [line, at];
   }
-  return at;
+
+  replace({ start, end }, text, encoding) {
+    let [from, to] = [this.place(start, encoding), this.place(end, encoding)];
+    if (to[0] < from[0] || (to[0] === from[0] && to[1] < from[1])) [from, to] = [to, from];
+    const lines = (this.lines[from[0]].slice(0, from[1]) + text + this.lines[to[0]].slice(to[1])).split("\n");
+    // a spread of many lines would pass the engine's limit on a call's arguments
+    if (lines.length < 1000) this.lines.splice(from[0], to[0] - from[0] + 1, ...lines);
+    else this.lines = this.lines.slice(0, from[0]).concat(lines, this.lines.slice(to[0] + 1));
+  }
+
+  toString() {
+    return this.lines.join("\n");
+  }
 }
 
 export class WorkerTransport {
@@ -38,7 +55,7 @@ export class WorkerTransport {
     this.onRestart = onRestart;
     this.handlers = [];
     this.pending = new Map(); // the client's request id -> its timer
-    this.documents = new Map(); // uri -> { languageId, version, text }
+    this.documents = new Map(); // uri -> { languageId, version, text: Lines }
     this.initialize = null; // the client's initialize request and initialized notification
     this.initialized = null;
     this.encoding = "utf-16";
@@ -71,20 +88,15 @@ export class WorkerTransport {
   track({ method, params }) {
     if (method === "textDocument/didOpen") {
       const { uri, languageId, version, text } = params.textDocument;
-      this.documents.set(uri, { languageId, version, text });
+      this.documents.set(uri, { languageId, version, text: new Lines(text) });
     } else if (method === "textDocument/didClose") {
       this.documents.delete(params.textDocument.uri);
     } else if (method === "textDocument/didChange") {
       const d = this.documents.get(params.textDocument.uri);
       if (!d) return;
       for (const change of params.contentChanges) {
-        if (!change.range) {
-          d.text = change.text;
-          continue;
-        }
-        const from = offsetAt(d.text, change.range.start, this.encoding);
-        const to = offsetAt(d.text, change.range.end, this.encoding);
-        d.text = d.text.slice(0, Math.min(from, to)) + change.text + d.text.slice(Math.max(from, to));
+        if (change.range) d.text.replace(change.range, change.text, this.encoding);
+        else d.text = new Lines(change.text);
       }
       d.version = params.textDocument.version ?? d.version + 1;
     }
@@ -165,7 +177,7 @@ export class WorkerTransport {
       for (const [uri, { languageId, version, text }] of this.documents) {
         this.worker.postMessage(JSON.stringify({
           jsonrpc: "2.0", method: "textDocument/didOpen",
-          params: { textDocument: { uri, languageId, version, text } },
+          params: { textDocument: { uri, languageId, version, text: text.toString() } },
         }));
       }
     }
