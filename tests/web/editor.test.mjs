@@ -149,7 +149,10 @@ async function hoverText(word) {
   const started = performance.now();
   const tip = await page.waitForSelector(".cm-tooltip-hover", { timeout: 10000 });
   const ms = performance.now() - started;
-  return { text: await tip.evaluate((t) => t.textContent), ms };
+  // once the tooltip has been placed and drawn
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  const covers = await page.evaluate(({ x, y }) => !!document.elementFromPoint(x, y)?.closest(".cm-tooltip"), at);
+  return { text: await tip.evaluate((t) => t.textContent), ms, covers };
 }
 
 async function type(text) {
@@ -204,6 +207,10 @@ test("hover tells a statement word's forms and a declared name's value", async (
   assert.match(word.text, /module_point\(text, state\);/);
   const name = await hoverText("PORCH");
   assert.match(name.text, /^constant PORCH = 1/);
+  // a word near the editor's right edge keeps its tooltip off it
+  const edge = await hoverText("Turns_on");
+  assert.match(edge.text, /Turns_on/);
+  assert.deepEqual([word.covers, name.covers, edge.covers], [false, false, false]);
 });
 
 test("the server's marks are rulc's messages on their tokens, in place of the compile's", async () => {

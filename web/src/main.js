@@ -5,7 +5,7 @@ import { basicSetup } from "codemirror";
 import { Compartment, EditorState, Prec, StateEffect, StateField } from "@codemirror/state";
 import { HighlightStyle, syntaxHighlighting } from "@codemirror/language";
 import { tags } from "@lezer/highlight";
-import { Decoration, EditorView, ViewPlugin, keymap } from "@codemirror/view";
+import { Decoration, EditorView, ViewPlugin, keymap, tooltips } from "@codemirror/view";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
 import {
   LSPClient, findReferencesKeymap, hoverTooltips, jumpToDefinitionKeymap, renameKeymap, serverCompletion, signatureHelp,
@@ -192,6 +192,9 @@ function editorState(text, name) {
       basicSetup,
       rulLanguage,
       lintGutter(),
+      // out of the editor's contained box, which would squeeze a tooltip near its edge over
+      // the very word it is about
+      tooltips({ parent: document.body }),
       visibleMarks,
       serverPlugin.of(client.plugin(uriOf(name))),
       ruleBudgets,
