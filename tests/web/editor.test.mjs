@@ -3,10 +3,11 @@
 // budget, and texts that must leave the page usable.
 //   node editor.test.mjs <page folder> <wasm build> <console build> <node_modules> <chromium>
 // Exits with status 77 (skipped) when Chromium or the console rulc is missing. Prints, without
-// asserting them, the time from a key to the server's marks on the 680-rule program and the
-// times of hover on a CPU slowed 4 times.
+// asserting them, the time from a key to the server's marks on the 680-rule program beside the
+// console server's for the same changes, and the times of hover and completion on a CPU slowed
+// 4 times, all timed inside the page.
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import { createRequire } from "node:module";
@@ -422,9 +423,102 @@ test("a 5 MB source, opened or pasted, a NUL and an include of itself leave the 
   assert.deepEqual(problems, []);
 });
 
-test("speed: key to the server's marks on 680 rules, and hover at 4x slowed CPU, printed", async () => {
+// ---- speed, timed inside the page so that the test's own round trips to it are not counted
+
+// Installed in the page before its scripts: each message the page posts to the server's
+// worker and each the worker posts back, with the time, the page's keys and pointer moves, and
+// the first frame drawn after each key.
+function watchServerTraffic() {
+  const log = (window.speedLog = { sent: [], received: [], keys: [], frames: [], moves: [] });
+  const methodOf = (text) => /"method":"([^"]+)"/.exec(text)?.[1] ?? "answer";
+  const Plain = window.Worker;
+  window.Worker = class extends Plain {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener("message", ({ data }) => {
+        if (typeof data === "string") log.received.push({ at: performance.now(), method: methodOf(data.slice(0, 200)) });
+      });
+    }
+    postMessage(data, ...rest) {
+      if (typeof data === "string") log.sent.push({ at: performance.now(), method: methodOf(data.slice(0, 200)), text: data.length < 100000 ? data : null });
+      return super.postMessage(data, ...rest);
+    }
+  };
+  addEventListener("keydown", () => {
+    log.keys.push(performance.now());
+    requestAnimationFrame(() => log.frames.push(performance.now()));
+  }, true);
+  addEventListener("mousemove", () => log.moves.push(performance.now()), true);
+}
+
+async function speedPage() {
+  await page?.close();
+  page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 900 });
+  page.on("console", (message) => {
+    if (message.type() === "error") problems.push(`console: ${message.text()}`);
+  });
+  page.on("pageerror", (error) => problems.push(`page: ${error.message}`));
+  await page.evaluateOnNewDocument(watchServerTraffic);
+}
+
+// Resolves, inside the page, to the time at which selector first matches (or, with gone, first
+// matches no more) after what act does, seen as the editor changes the document.
+function whenSeen(selector, gone = false) {
+  return page.evaluate((s, g) => {
+    window.speedSeen = new Promise((resolve) => {
+      const seen = () => !!document.querySelector(s) !== g;
+      const observer = new MutationObserver(() => {
+        if (!seen()) return;
+        observer.disconnect();
+        resolve(performance.now());
+      });
+      setTimeout(() => resolve(Promise.reject(new Error(`${s} not seen in 20 s`))), 20000);
+      observer.observe(document.body, { childList: true, subtree: true, attributes: true });
+    });
+  }, selector, gone);
+}
+const seenAt = () => page.evaluate(() => window.speedSeen);
+const speedLog = () => page.evaluate(() => window.speedLog);
+const median = (v) => [...v].sort((a, b) => a - b)[v.length >> 1];
+const ms = (v) => `${median(v).toFixed(1)} ms`;
+
+// build/rul-lsp over a pipe: send(body) writes one framed message; next(test) resolves to
+// the first message read from now on that passes test, with the time it was read.
+function consoleServer() {
+  const child = spawn(path.join(consoleBuild, "rul-lsp"), [], { cwd: work, stdio: ["pipe", "pipe", "ignore"] });
+  let bytes = Buffer.alloc(0);
+  let waiting = null;
+  child.stdout.on("data", (chunk) => {
+    const at = performance.now();
+    bytes = Buffer.concat([bytes, chunk]);
+    for (;;) {
+      const end = bytes.indexOf("\r\n\r\n");
+      if (end < 0) return;
+      const length = Number(/Content-Length: (\d+)/i.exec(bytes.subarray(0, end).toString())[1]);
+      if (bytes.length < end + 4 + length) return;
+      const message = JSON.parse(bytes.subarray(end + 4, end + 4 + length).toString());
+      bytes = bytes.subarray(end + 4 + length);
+      if (waiting?.test(message)) {
+        waiting.resolve({ message, at });
+        waiting = null;
+      }
+    }
+  });
+  return {
+    send: (body) => child.stdin.write(`Content-Length: ${Buffer.byteLength(body)}\r\n\r\n${body}`),
+    next: (test) => new Promise((resolve) => (waiting = { test, resolve })),
+    end: () => new Promise((resolve) => {
+      child.on("close", resolve);
+      child.stdin.end();
+    }),
+  };
+}
+
+test("speed: key to the server's marks on 680 rules against the console server, printed", async () => {
   const rules = ["variable x;\n", "variable y;\n"];
   for (let i = 0; i < 680; i++) rules.push(`if (x > ${i % 100}) { y = ${i % 50}; } else { y = ${i % 70}; }\n`);
+  await speedPage();
   await open({ "many.rul": rules.join("") });
   await page.focus(".cm-content");
   await page.keyboard.down("Control");
@@ -432,32 +526,103 @@ test("speed: key to the server's marks on 680 rules, and hover at 4x slowed CPU,
   await page.keyboard.up("Control");
   await page.keyboard.press("ArrowDown");
   await page.keyboard.press("End");
-  const times = [];
+  // An error typed and its mend in turn. The error is timed to its mark in the text; the mend
+  // to its diagnostics taken in the page, since the editor takes away the mark of a character
+  // deleted before the server has spoken. The mend is the longer analysis: all 680 rules.
+  const errors = [];
+  const mends = [];
   for (let i = 0; i < 11; i++) {
-    // an error and its mend in turn, each waited for on the page
-    const started = performance.now();
-    if (i % 2 === 0) {
-      await page.keyboard.type("q");
-      await page.waitForFunction(() => document.querySelector(".cm-lintRange-error"), { polling: "raf" });
-    } else {
-      await page.keyboard.press("Backspace");
-      await page.waitForFunction(() => !document.querySelector(".cm-lintRange-error"), { polling: "raf" });
+    for (const [key, rounds] of [["q", errors], ["Backspace", mends]]) {
+      const { sent, received, keys } = await speedLog();
+      const since = { sent: sent.length, received: received.length, keys: keys.length };
+      if (key === "q") await whenSeen(".cm-lintRange-error");
+      await page.keyboard.press(key);
+      const shown = key === "q" ? await seenAt() : null;
+      await page.waitForFunction((n) => window.speedLog.received.slice(n).some((m) => m.method === "textDocument/publishDiagnostics"),
+                                 {}, since.received);
+      const log = await speedLog();
+      const change = log.sent.slice(since.sent).find((m) => m.method === "textDocument/didChange");
+      const published = log.received.slice(since.received).find((m) => m.method === "textDocument/publishDiagnostics");
+      rounds.push({ key: log.keys[since.keys], frame: log.frames[since.keys], change, published, shown: shown ?? published.at });
     }
-    times.push(performance.now() - started);
   }
-  const median = (v) => [...v].sort((a, b) => a - b)[v.length >> 1];
-  console.log(`# 680 rules: key to the server's marks, median of ${times.length}: ${median(times).toFixed(1)} ms`);
-  await page.close();
-  page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 900 });
+  const { sent } = await speedLog();
 
+  // the same messages, as the page sent them, to the console server, each change timed from
+  // its writing to the reading of its diagnostics
+  const server = consoleServer();
+  const opening = sent.filter((m) => /^(initialize|initialized|textDocument\/didOpen)$/.test(m.method));
+  for (const { text } of opening) server.send(text);
+  await server.next((m) => m.method === "textDocument/publishDiagnostics");
+  for (let i = 0; i < errors.length; i++) {
+    for (const round of [errors[i], mends[i]]) {
+      const { version } = JSON.parse(round.change.text).params.textDocument;
+      const started = performance.now();
+      server.send(round.change.text);
+      const { at } = await server.next((m) => m.method === "textDocument/publishDiagnostics" && m.params.version === version);
+      round.native = at - started;
+    }
+  }
+  server.send(JSON.stringify({ jsonrpc: "2.0", id: 1e6, method: "shutdown" }));
+  server.send(JSON.stringify({ jsonrpc: "2.0", method: "exit" }));
+  await server.end();
+
+  for (const [what, rounds] of [["an error typed, key to its mark", errors], ["its mend, key to its diagnostics taken", mends]]) {
+    const inPage = rounds.map((r) => r.shown - r.key);
+    const native = rounds.map((r) => r.native);
+    console.log(`# 680 rules, ${what}, median of ${rounds.length}: in the page ${ms(inPage)}, ` +
+                `the console server ${ms(native)} (didChange to publishDiagnostics over a pipe), ` +
+                `ratio ${(median(inPage) / median(native)).toFixed(1)}`);
+    console.log(`#   in the page: key to didChange posted ${ms(rounds.map((r) => r.change.at - r.key))}, ` +
+                `to the diagnostics back ${ms(rounds.map((r) => r.published.at - r.change.at))}, ` +
+                `to the marks shown ${ms(rounds.map((r) => r.shown - r.published.at))}; ` +
+                `the key's own frame drawn ${ms(rounds.map((r) => r.frame - r.key))} after the key, ` +
+                `before which no message from the worker is taken`);
+  }
+  assert.deepEqual(problems, []);
+});
+
+// The time from the request that brought the answer leaving the page to what appears.
+const fromRequest = (log, method, shown) => shown - log.sent.filter((m) => m.method === method && m.at < shown).at(-1).at;
+
+test("speed: hover and completion at 4x slowed CPU, printed", async () => {
+  await speedPage();
   await open({ "porch.rul": porch });
   const session = await page.createCDPSession();
   await session.send("Emulation.setCPUThrottlingRate", { rate: 4 });
   const hovers = [];
-  for (const word of ["module_point", "PORCH", "time_of_day", "Turns_on"]) hovers.push((await hoverText(word)).ms);
+  const delays = [];
+  for (const word of ["module_point", "PORCH", "time_of_day", "Turns_on"]) {
+    await page.mouse.move(1, 1);
+    await page.waitForFunction(() => !document.querySelector(".cm-tooltip-hover"));
+    const at = await placeOf(word);
+    await whenSeen(".cm-tooltip-hover");
+    await page.mouse.move(at.x, at.y);
+    const shown = await seenAt();
+    const log = await speedLog();
+    hovers.push(fromRequest(log, "textDocument/hover", shown));
+    delays.push(shown - log.moves.at(-1) - hovers.at(-1));
+  }
+  const completions = [];
+  const typed = [];
+  for (let i = 0; i < 5; i++) {
+    await clickOn("Turns_on");
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("End");
+    const { keys } = await speedLog();
+    await whenSeen(".cm-tooltip-autocomplete li");
+    await type("mod");
+    const shown = await seenAt();
+    const log = await speedLog();
+    completions.push(fromRequest(log, "textDocument/completion", shown));
+    typed.push(shown - log.keys[keys.length]);
+    await page.keyboard.press("Escape");
+    for (let k = 0; k < 3; k++) await page.keyboard.press("Backspace");
+  }
   await session.send("Emulation.setCPUThrottlingRate", { rate: 1 });
-  console.log(`# 4x slowed CPU: hover ${hovers.map((t) => t.toFixed(0)).join(", ")} ms (after the ` +
-              `editor's own hover delay)`);
+  console.log(`# 4x slowed CPU, request to what appears: hover ${hovers.map((t) => t.toFixed(0)).join(", ")} ms, ` +
+              `completion ${completions.map((t) => t.toFixed(0)).join(", ")} ms`);
+  console.log(`#   before the request: the editor's hover delay ${ms(delays)} after the pointer stops; ` +
+              `completion from the first key of "mod" ${ms(typed)} in all`);
   assert.deepEqual(problems, []);
 });

@@ -638,13 +638,14 @@ const client = new LSPClient({
 });
 let transport = null;
 
-// Edits go to the server in the task after the keys that made them, so that a burst of keys
-// is one change.
-let syncTimer = null;
+// Edits go to the server once the task that made them is done, so that the changes of one
+// task are one change. A timer would wait behind the drawing of the keys' frame.
+let syncing = false;
 function syncSoon() {
-  if (syncTimer !== null || !client.connected) return;
-  syncTimer = setTimeout(() => {
-    syncTimer = null;
+  if (syncing || !client.connected) return;
+  syncing = true;
+  queueMicrotask(() => {
+    syncing = false;
     client.sync();
   });
 }
