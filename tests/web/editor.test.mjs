@@ -582,8 +582,13 @@ test("speed: key to the server's marks on 680 rules against the console server, 
   assert.deepEqual(problems, []);
 });
 
-// The time from the request that brought the answer leaving the page to what appears.
-const fromRequest = (log, method, shown) => shown - log.sent.filter((m) => m.method === method && m.at < shown).at(-1).at;
+// The times from the request that brought what appears leaving the page to its answer back
+// from the worker, and to what appears.
+function fromRequest(log, method, shown) {
+  const asked = log.sent.filter((m) => m.method === method && m.at < shown).at(-1).at;
+  const back = log.received.find((m) => m.method === "answer" && m.at >= asked).at;
+  return { back: back - asked, shown: shown - asked };
+}
 
 test("speed: hover and completion at 4x slowed CPU, printed", async () => {
   await speedPage();
@@ -601,7 +606,7 @@ test("speed: hover and completion at 4x slowed CPU, printed", async () => {
     const shown = await seenAt();
     const log = await speedLog();
     hovers.push(fromRequest(log, "textDocument/hover", shown));
-    delays.push(shown - log.moves.at(-1) - hovers.at(-1));
+    delays.push(shown - log.moves.at(-1) - hovers.at(-1).shown);
   }
   const completions = [];
   const typed = [];
@@ -620,8 +625,11 @@ test("speed: hover and completion at 4x slowed CPU, printed", async () => {
     for (let k = 0; k < 3; k++) await page.keyboard.press("Backspace");
   }
   await session.send("Emulation.setCPUThrottlingRate", { rate: 1 });
-  console.log(`# 4x slowed CPU, request to what appears: hover ${hovers.map((t) => t.toFixed(0)).join(", ")} ms, ` +
-              `completion ${completions.map((t) => t.toFixed(0)).join(", ")} ms`);
+  const list = (times, key) => times.map((t) => t[key].toFixed(0)).join(", ");
+  console.log(`# 4x slowed CPU, request to what appears: hover ${list(hovers, "shown")} ms, ` +
+              `completion ${list(completions, "shown")} ms`);
+  console.log(`#   of which the answer back from the worker: hover ${list(hovers, "back")} ms, ` +
+              `completion ${list(completions, "back")} ms`);
   console.log(`#   before the request: the editor's hover delay ${ms(delays)} after the pointer stops; ` +
               `completion from the first key of "mod" ${ms(typed)} in all`);
   assert.deepEqual(problems, []);
