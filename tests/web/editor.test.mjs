@@ -459,11 +459,12 @@ async function speedPage() {
     if (message.type() === "error") problems.push(`console: ${message.text()}`);
   });
   page.on("pageerror", (error) => problems.push(`page: ${error.message}`));
+  page.on("dialog", (dialog) => dialog.accept());
   await page.evaluateOnNewDocument(watchServerTraffic);
 }
 
-// Resolves, inside the page, to the time at which selector first matches (or, with gone, first
-// matches no more) after what act does, seen as the editor changes the document.
+// From now on, window.speedSeen resolves, inside the page, to the time at which selector first
+// matches (or, with gone, first matches no more), seen as the page's document changes.
 function whenSeen(selector, gone = false) {
   return page.evaluate((s, g) => {
     window.speedSeen = new Promise((resolve) => {
