@@ -68,6 +68,18 @@ let page;
 let origin;
 const problems = [];
 
+// A fresh page whose console errors and page errors are problems, and whose dialogs are accepted.
+async function newPage() {
+  const fresh = await browser.newPage();
+  await fresh.setViewport({ width: 1280, height: 900 });
+  fresh.on("console", (message) => {
+    if (message.type() === "error") problems.push(`console: ${message.text()}`);
+  });
+  fresh.on("pageerror", (error) => problems.push(`page: ${error.message}`));
+  fresh.on("dialog", (dialog) => dialog.accept());
+  return fresh;
+}
+
 before(async () => {
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   origin = `http://127.0.0.1:${server.address().port}`;
@@ -75,13 +87,7 @@ before(async () => {
                 "--disable-component-update", "--disable-sync", `--user-data-dir=${path.join(work, "profile")}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
-  page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 900 });
-  page.on("console", (message) => {
-    if (message.type() === "error") problems.push(`console: ${message.text()}`);
-  });
-  page.on("pageerror", (error) => problems.push(`page: ${error.message}`));
-  page.on("dialog", (dialog) => dialog.accept());
+  page = await newPage();
   const session = await page.createCDPSession();
   await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
 });
@@ -453,13 +459,7 @@ function watchServerTraffic() {
 
 async function speedPage() {
   await page?.close();
-  page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 900 });
-  page.on("console", (message) => {
-    if (message.type() === "error") problems.push(`console: ${message.text()}`);
-  });
-  page.on("pageerror", (error) => problems.push(`page: ${error.message}`));
-  page.on("dialog", (dialog) => dialog.accept());
+  page = await newPage();
   await page.evaluateOnNewDocument(watchServerTraffic);
 }
 
