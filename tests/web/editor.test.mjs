@@ -47,12 +47,18 @@ const instructions = (image) => {
   return Buffer.concat(parts);
 };
 
+// As a browser too old for the server's module sees it.
+let serveUncompilableServer = false;
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
 const server = http.createServer((request, response) => {
   const name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/$/, "/index.html");
   const file = path.join(pageDir, path.normalize(name));
   if (name === "/blank") {
     response.writeHead(200, { "Content-Type": "text/html" }).end('<!doctype html><title>blank</title><link rel="icon" href="data:,">');
+    return;
+  }
+  if (name === "/rul-lsp.wasm" && serveUncompilableServer) {
+    response.writeHead(200, { "Content-Type": "application/wasm" }).end(Buffer.from("\0asm not a module"));
     return;
   }
   if (!file.startsWith(pageDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -69,8 +75,8 @@ let origin;
 const problems = [];
 
 // A fresh page whose console errors and page errors are problems, and whose dialogs are accepted.
-async function newPage() {
-  const fresh = await browser.newPage();
+async function newPage(context = browser) {
+  const fresh = await context.newPage();
   await fresh.setViewport({ width: 1280, height: 900 });
   fresh.on("console", (message) => {
     if (message.type() === "error") problems.push(`console: ${message.text()}`);
@@ -393,6 +399,34 @@ async function breakFirstRule(name) {
   await page.waitForFunction((w) => [...document.querySelectorAll(".cm-lintRange-error")].some((m) => m.textContent === w),
                              { timeout: 60000 }, name);
 }
+
+test("a server that cannot start leaves the page compiling and marking as the tools do", async () => {
+  // a context of its own, with no service worker that kept the module of an earlier load
+  const context = await browser.createBrowserContext();
+  serveUncompilableServer = true;
+  try {
+    const old = await newPage(context);
+    await old.goto(`${origin}/blank`);
+    await old.evaluate((saved) => localStorage.setItem("tarsel-rul-page", saved), JSON.stringify({
+      files: [{ name: "porch.rul", text: 'if (time_of_day = "17:30")\n    module_point(LAMP, 2, Turns_on);\n' }],
+      main: "porch.rul", active: "porch.rul", rulc: {}, ruld: {}, keepNumbers: true, live: true,
+    }));
+    await old.goto(origin, { waitUntil: "load" });
+    await old.waitForFunction(() => document.getElementById("server-note").textContent !== "", { timeout: 30000 });
+    assert.match(await old.$eval("#server-note", (n) => n.textContent), /^The language server did not start: /);
+    await old.waitForFunction(() => document.getElementById("status").dataset.status === "11", { timeout: 60000 });
+    assert.match(await old.$eval("#messages", (m) => m.textContent), /porch\.rul\(2\): FATAL: /);
+    // the compile's mark, on its line rather than on the name alone
+    await old.waitForFunction(() => document.querySelector(".cm-lintRange-error"));
+    const marks = await old.$$eval(".cm-lintRange-error", (m) => m.map((e) => e.textContent));
+    assert.equal(marks.length, 1);
+    assert.match(marks[0], /module_point\(LAMP, 2, Turns_on\);/);
+  } finally {
+    serveUncompilableServer = false;
+    await context.close();
+  }
+  assert.deepEqual(problems, []);
+});
 
 test("a 5 MB source, opened or pasted, a NUL and an include of itself leave the page usable", async () => {
   await open({ "porch.rul": porch });
