@@ -375,6 +375,8 @@ bool Server::open_elsewhere(const std::string& uri, const Document& d) const {
 void Server::publish(Document& d) {
   if (const auto program = context_of(d.path)) {
     publish_in_context(d, *program);
+    // a program that has become an include file leaves what was shown in it to be shown anew
+    show_again_what_is_shown_in(d);
     return;
   }
   d.shown_in.clear();
@@ -394,7 +396,11 @@ void Server::publish(Document& d) {
     if (std::find(published.begin(), published.end(), old) == published.end() && !open_elsewhere(old, d))
       notify("textDocument/publishDiagnostics", proto::PublishDiagnosticsParams{old, {}, std::nullopt});
   d.published = std::move(published);
-  // an open include shown in this program, or shown in it until now, is shown again
+  show_again_what_is_shown_in(d);
+}
+
+// An open include shown in this program, or shown in it until now, is shown again.
+void Server::show_again_what_is_shown_in(Document& d) {
   for (auto& [uri, o] : documents_.all()) {
     if (&o == &d) continue;
     const auto context = context_of(o.path);

@@ -81,6 +81,7 @@ class Server {
   // Analyses the document and those that include it, and publishes their diagnostics.
   void analyse_and_publish(Document& d);
   void publish(Document& d);
+  void show_again_what_is_shown_in(Document& d);
   // Whether uri names an open document other than d.
   bool open_elsewhere(const std::string& uri, const Document& d) const;
   // The program an include file is shown in: the open program that reads it, else the first

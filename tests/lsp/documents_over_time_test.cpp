@@ -104,6 +104,19 @@ TEST_F(DocumentsOverTime, AnIncludeNoProgramReadsAnyMoreIsShownAlone) {
   }
 }
 
+TEST_F(DocumentsOverTime, AnIncludeIsShownAloneWhenTheIncludeFileThatReadItDropsIt) {
+  const std::vector<std::string> alone = {"Symbol \"x\" not previously defined"};
+  client.open(inc(), "if (x > 1) x = 2;\n");
+  ASSERT_EQ(messages(inc()), alone);
+  client.open(main(), "variable x;\ninclude inc.rul\n");
+  ASSERT_EQ(messages(inc()), std::vector<std::string>{});
+  // main becomes an include file of top, which stops at a missing file before reading it
+  client.open(dir.file("top.rul"), "include missing.inc\ninclude main.rul\n");
+  ASSERT_EQ(messages(inc()), std::vector<std::string>{});
+  client.change(main(), json::array({{{"text", "variable x;\n"}}}));
+  EXPECT_EQ(messages(inc()), alone);
+}
+
 TEST_F(DocumentsOverTime, AFileNoLongerIncludedLosesItsDiagnostics) {
   dir.write("inc.rul", "variable q;\nif (q > 1) r = 1;\n");
   dir.write("other.rul", "if (s > 1) s = 1;\n");
