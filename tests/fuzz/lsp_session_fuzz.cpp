@@ -372,6 +372,9 @@ class Session {
       for (const char* device : {"/dev", "/proc", "/sys"})
         for (const Doc& o : docs_)
           if (o.open && o.text.find(device) != std::string::npos) return;
+      // rulc names a file included by its full path by that path, the server by its URI
+      for (const Doc& o : docs_)
+        if (o.open && o.text.find(folder_) != std::string::npos) return;
       // a file another program may read is shown as that program sees it, not compiled alone
       bool read_elsewhere = false;
       for (const Doc& o : docs_)
