@@ -157,13 +157,7 @@ async function openFile(name, data) {
 }
 
 async function download(selector) {
-  const name = await page.$eval(selector, (a) => a.download);
-  const file = path.join(downloads, name);
-  fs.rmSync(file, { force: true });
-  await page.click(selector);
-  for (let i = 0; i < 200 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
-  await new Promise((r) => setTimeout(r, 100));
-  return fs.readFileSync(file);
+  return downloadNamed(selector, await page.$eval(selector, (a) => a.download));
 }
 
 // The listing boxes hold only the rows in view: those must be the text's lines at their place.

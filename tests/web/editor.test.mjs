@@ -108,15 +108,15 @@ after(async () => {
 
 // Opens the page on these files, the first the one compiled, and waits for the server's
 // budget of the shown tab, the sign that it has read them (unless the text has none).
-async function open(files, { active = Object.keys(files)[0], budget = true } = {}) {
+async function open(files, { active = Object.keys(files)[0], budget = true, on = page } = {}) {
   const main = Object.keys(files)[0];
   // from a page of the same origin that is not the editor, which would save its own work
-  await page.goto(`${origin}/blank`);
-  await page.evaluate((saved) => localStorage.setItem("tarsel-rul-page", saved), JSON.stringify({
+  await on.goto(`${origin}/blank`);
+  await on.evaluate((saved) => localStorage.setItem("tarsel-rul-page", saved), JSON.stringify({
     files: Object.entries(files).map(([name, text]) => ({ name, text })), main, active,
     rulc: {}, ruld: {}, keepNumbers: true, live: true,
   }));
-  await page.goto(origin, { waitUntil: "load" });
+  await on.goto(origin, { waitUntil: "load" });
   if (budget) await serverBudget();
 }
 
@@ -406,12 +406,7 @@ test("a server that cannot start leaves the page compiling and marking as the to
   serveUncompilableServer = true;
   try {
     const old = await newPage(context);
-    await old.goto(`${origin}/blank`);
-    await old.evaluate((saved) => localStorage.setItem("tarsel-rul-page", saved), JSON.stringify({
-      files: [{ name: "porch.rul", text: 'if (time_of_day = "17:30")\n    module_point(LAMP, 2, Turns_on);\n' }],
-      main: "porch.rul", active: "porch.rul", rulc: {}, ruld: {}, keepNumbers: true, live: true,
-    }));
-    await old.goto(origin, { waitUntil: "load" });
+    await open({ "porch.rul": 'if (time_of_day = "17:30")\n    module_point(LAMP, 2, Turns_on);\n' }, { budget: false, on: old });
     await old.waitForFunction(() => document.getElementById("server-note").textContent !== "", { timeout: 30000 });
     assert.match(await old.$eval("#server-note", (n) => n.textContent), /^The language server did not start: /);
     await old.waitForFunction(() => document.getElementById("status").dataset.status === "11", { timeout: 60000 });
