@@ -368,13 +368,11 @@ class Session {
   void check_diagnostics() const {
     for (const Doc& d : docs_) {
       if (!d.open) continue;
-      // a text that names a device would have rulc read it
-      for (const char* device : {"/dev", "/proc", "/sys"})
+      // a text that names a device would have rulc read it; rulc names a file included by
+      // its full path by that path, the server by its URI
+      for (const std::string& skipped : {std::string("/dev"), std::string("/proc"), std::string("/sys"), folder_})
         for (const Doc& o : docs_)
-          if (o.open && o.text.find(device) != std::string::npos) return;
-      // rulc names a file included by its full path by that path, the server by its URI
-      for (const Doc& o : docs_)
-        if (o.open && o.text.find(folder_) != std::string::npos) return;
+          if (o.open && o.text.find(skipped) != std::string::npos) return;
       // a file another program may read is shown as that program sees it, not compiled alone
       bool read_elsewhere = false;
       for (const Doc& o : docs_)
